@@ -1,0 +1,33 @@
+// Plotter initialization: default speeds, the port address, the position
+// (0, 0), the pen up, and 1900 steps of the Y axis toward smaller Y, after
+// which the carriage's place counts as Y = 0.
+
+#include "console/program.h"
+
+namespace xy::console {
+
+void Program::set_default_delays() {
+  driver.settings.step_delay = 4000;
+  driver.settings.pen_delay = 18000;
+}
+
+void Program::initialize_plotter() {
+  set_default_delays();
+  screen.set_background(kBlue);
+  screen.put_text_at(15, 12, "AUTO");
+  screen.put_text_at(10, 23, "Pockejte, prosim chvilku");
+  // The chosen plotter always gives the data register's address, never 0.
+  driver.settings.lpt_port = port_.bios_port_address();
+  interpreter.state.plot_x = 0.0f;
+  interpreter.state.plot_y = 0.0f;
+  driver.drv_set_position(0, 0);
+  interpreter.set_pen(0);
+  for (int i = 0; i < 1900; ++i) driver.drv_step(driver::kYDown);
+  interpreter.plot_to(0.0f, 0.0f);
+  screen.put_text_at(10, 23, "                         ");
+  screen.set_background(kCyan);
+  screen.put_text_at(15, 12, "AUTO");
+  screen.set_background(kBlue);
+}
+
+}  // namespace xy::console

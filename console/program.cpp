@@ -1,0 +1,85 @@
+#include "console/program.h"
+
+namespace xy::console {
+
+Program::Program(platform::Port& port, platform::ScreenModel& screen_model,
+                 platform::Keys& keys)
+    : driver(port),
+      screen(screen_model),
+      interpreter(driver, screen, keys, plot_file),
+      port_(port),
+      keys_(keys) {}
+
+void Program::paint_main_screen() {
+  screen.draw_box(1, 1, 80, 25, kBlue, kWhite, kDoubleFrame);
+  screen.put_text_at(28, 3, "PROGRAM OVLADANI PLOTRU");
+  screen.put_text_at(36, 4, "XY 4140");
+  screen.put_text_at(31, 5, kVersionLine);
+
+  screen.show_up_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_down_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_left_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_right_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_pen_up_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_pen_down_indicator(kIndicatorBackground, kIndicatorForeground);
+
+  screen.draw_box(14, 11, 19, 13, kBlue, kWhite, kSingleFrame);
+  screen.draw_box(59, 11, 65, 13, kBlue, kWhite, kSingleFrame);
+
+  screen.set_window(1, 1, 80, 25);
+  screen.set_background(kCyan);
+  screen.put_text_at(15, 12, "AUTO");
+  screen.set_background(kBlue);
+  screen.put_text_at(60, 12, "RUCNE");
+
+  screen.put_text_at(10, 8, "Nazev souboru: ");
+  screen.put_text_at(25, 8, console.file_name.substr(0, 12));
+
+  static constexpr const char* kMenu[] = {"Inicializace",   "Jmeno souboru", "Start kresleni",
+                                          "Zrus kresleni",  "Rucni ovladani", "Tisk textu",
+                                          "Konec programu"};
+  for (int i = 0; i < 7; ++i) screen.put_text_at(10, 14 + i, kMenu[i]);
+  screen.set_foreground(kLightRed);
+  for (int i = 0; i < 7; ++i) screen.put_char_at(10, 14 + i, static_cast<std::uint8_t>(kMenu[i][0]));
+  screen.set_foreground(kWhite);
+}
+
+void Program::start_up(const char* first_argument) {
+  driver.settings.text_mode = 0;
+  screen.cursor_shape(platform::kCursorHidden);
+  keys_.install_kbd_hook();
+  paint_main_screen();
+  initialize_plotter();
+  interpreter.state.label_term = 3;
+  if (first_argument) select_file(0, first_argument);
+}
+
+void Program::menu_loop() {
+  for (;;) {
+    console.at_menu = true;
+    const std::uint16_t code = keys_.read_key();
+    console.at_menu = false;
+    auto character = static_cast<char>(code & 0xFF);
+    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    switch (character) {
+      case 'I': initialize_plotter(); break;
+      case 'J': select_file(1, console.file_name); break;
+      case 'R': manual_control(); break;
+      case 'S': interpreter.run_drawing(); break;
+      case 'T': print_text(); break;
+      default: break;
+    }
+    if (character == 'K' || character == 0x1B) return;
+  }
+}
+
+void Program::shut_down() {
+  screen.cursor_shape(platform::kCursorShown);
+  keys_.restore_kbd_vector();
+  screen.set_window(1, 1, 80, 25);
+  screen.set_foreground(kLightGrey);
+  screen.set_background(kBlack);
+  screen.clear_window();
+}
+
+}  // namespace xy::console

@@ -1,0 +1,68 @@
+#pragma once
+// The program: the one object that owns the state of every subsystem for the
+// whole run, built over the platform services it uses. Its operations are the
+// operator console's: start-up, the menu loop, shut-down, and the actions of
+// the menu keys.
+
+#include <cstdint>
+#include <string>
+
+#include "console/screen.h"
+#include "driver/driver.h"
+#include "hpgl/interpreter.h"
+#include "platform/input_file.h"
+#include "platform/keys.h"
+#include "platform/port.h"
+#include "platform/screen_model.h"
+
+namespace xy::console {
+
+// The version line of the main screen (column 31, row 5).
+inline constexpr const char* kVersionLine = "verze " XY4140_VERSION " pro Linux";
+
+struct ConsoleState {
+  // The selected name, held whole; the field at 25, 8 shows what fits in its
+  // 12 cells. 12 spaces until a name is set.
+  std::string file_name = "            ";
+  // The menu is waiting for a key (what a used-up key script ends at).
+  bool at_menu = false;
+};
+
+class Program {
+ public:
+  Program(platform::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
+
+  platform::InputFile plot_file;
+  driver::Driver driver;
+  Screen screen;
+  hpgl::Interpreter interpreter;
+  ConsoleState console;
+
+  // Start-up up to the menu loop: the main screen, the plotter's
+  // initialization, label_term, and the file named by `first_argument`
+  // (nullptr: none).
+  void start_up(const char* first_argument);
+  // One key per action until K or Esc.
+  void menu_loop();
+  // Cursor shown, keyboard given back, the screen blank light grey on black.
+  void shut_down();
+
+  void initialize_plotter();
+  void set_default_delays();
+  // prompt 1: ask the operator first; otherwise try `name` first. Returns
+  // only with plot_file open.
+  void select_file(int prompt, const std::string& name);
+  void edit_file_name();
+  void manual_control();
+  void print_text();
+
+  platform::Keys& keys() { return keys_; }
+
+ private:
+  void paint_main_screen();
+
+  platform::Port& port_;
+  platform::Keys& keys_;
+};
+
+}  // namespace xy::console

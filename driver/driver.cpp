@@ -1,0 +1,88 @@
+#include "driver/driver.h"
+
+namespace xy::driver {
+
+void Driver::pit_delay(std::uint16_t count) {
+  counters.wait_periods += platform::timer_wait_periods(count);
+  port_.wait(count);
+}
+
+void Driver::step_pulse(std::uint8_t code) {
+  const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
+  port_.write_data(byte);
+  pit_delay(settings.step_delay);
+  port_.write_data(static_cast<std::uint8_t>(byte | kStrobe));
+  port_.write_data(byte);
+  if (code & 0x02)
+    ++counters.pulses_x;
+  else
+    ++counters.pulses_y;
+}
+
+void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
+
+void Driver::drv_set_position(std::uint16_t x, std::uint16_t y) {
+  state.drv_x = x;
+  state.drv_y = y;
+}
+
+void Driver::drv_pen(std::uint16_t pen) {
+  state.pen_bits = static_cast<std::uint8_t>(pen & 0xFF);
+  ++counters.pen_commands;
+  port_.write_data(state.pen_bits);
+  pit_delay(settings.pen_delay);
+}
+
+void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
+  const std::uint16_t old_x = state.drv_x;
+  const std::uint16_t old_y = state.drv_y;
+  state.drv_x = x;
+  state.drv_y = y;
+
+  std::uint16_t dx, dy;
+  if (x >= old_x) {
+    dx = static_cast<std::uint16_t>(x - old_x);
+    state.x_step_code = kXUp;
+  } else {
+    dx = static_cast<std::uint16_t>(old_x - x);
+    state.x_step_code = kXDown;
+  }
+  if (y >= old_y) {
+    dy = static_cast<std::uint16_t>(y - old_y);
+    state.y_step_code = kYUp;
+  } else {
+    dy = static_cast<std::uint16_t>(old_y - y);
+    state.y_step_code = kYDown;
+  }
+
+  if (dx == 0 && dy == 0) {
+    // The only read of the port: the pen bit is replaced, every other line
+    // goes back as it was, and the pen delay is waited even with no change.
+    const auto byte = static_cast<std::uint8_t>((port_.read_data() & ~kPenDown) |
+                                                (state.pen_bits & kPenDown));
+    port_.write_data(byte);
+    pit_delay(settings.pen_delay);
+    return;
+  }
+
+  state.major_is_y = dx >= dy ? 0 : 1;
+  const std::uint16_t major = state.major_is_y ? dy : dx;
+  const std::uint16_t minor = state.major_is_y ? dx : dy;
+  const std::uint8_t major_code = state.major_is_y ? state.y_step_code : state.x_step_code;
+  const std::uint8_t minor_code = state.major_is_y ? state.x_step_code : state.y_step_code;
+
+  // err stays within 0 .. major - 1: a borrow below zero is paid back at once
+  // with a step of the minor axis.
+  std::uint16_t err = static_cast<std::uint16_t>(major - 1) >> 1;
+  for (std::uint32_t i = 0; i < major; ++i) {
+    step_pulse(major_code);
+    if (err < minor) {
+      err = static_cast<std::uint16_t>(err - minor + major);
+      step_pulse(minor_code);
+    } else {
+      err = static_cast<std::uint16_t>(err - minor);
+    }
+  }
+}
+
+}  // namespace xy::driver

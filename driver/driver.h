@@ -1,0 +1,94 @@
+#pragma once
+// The plotter driver: the port byte and step pulse, the timer wait and the
+// straight-line step generator, with the stroke font on top (font.cpp). It
+// keeps the plotter's position in whole steps as two unsigned 16-bit numbers
+// and knows nothing of HP-GL, floating point or the screen.
+//
+// A step is one byte on the data register (step code in bits 0-1, the pen in
+// bit 2), a wait of `step_delay` timer periods, then the strobe (bit 3) set
+// and cleared. Axes are never stepped together, and nothing is read back from
+// the plotter but the data register's own last byte.
+
+#include <cstdint>
+
+#include "platform/port.h"
+
+namespace xy::driver {
+
+// Step codes: bits 0 and 1 of the port byte.
+inline constexpr std::uint8_t kYDown = 0;
+inline constexpr std::uint8_t kYUp = 1;
+inline constexpr std::uint8_t kXDown = 2;
+inline constexpr std::uint8_t kXUp = 3;
+inline constexpr std::uint8_t kStrobe = 0x08;
+inline constexpr std::uint8_t kPenDown = 0x04;
+
+// The system's timing and port settings, read by the driver at every use
+// and never written by it.
+struct Settings {
+  std::uint16_t step_delay = 0;  // timer periods before each strobe
+  std::uint16_t pen_delay = 0;   // timer periods after each pen change
+  std::uint16_t lpt_port = 0;    // I/O address of the data register
+  std::uint16_t text_mode = 0;   // nonzero: the stroke font turned by 90 degrees
+};
+
+struct DriverState {
+  std::uint16_t drv_x = 0;  // steps
+  std::uint16_t drv_y = 0;
+  std::uint8_t pen_bits = 0;  // 0 up, 4 down: OR-ed into every step byte
+  std::uint8_t x_step_code = 0;
+  std::uint8_t y_step_code = 0;
+  std::uint8_t major_is_y = 0;
+  // Stroke font: the current character cell and `char_matrix`.
+  std::uint16_t char_origin_x = 0;
+  std::uint16_t char_origin_y = 0;
+  std::uint16_t m11 = 3, m12 = 0, m21 = 0, m22 = 3;  // low 8 bits used
+  std::uint8_t overstrike = 0;
+};
+
+// What the driver has done, for the summary: never read by its own logic.
+struct Counters {
+  std::uint64_t pulses_x = 0;
+  std::uint64_t pulses_y = 0;
+  std::uint64_t pen_commands = 0;  // drv_pen calls
+  std::uint64_t wait_periods = 0;  // timer periods the waits last on the plotter
+};
+
+class Driver {
+ public:
+  explicit Driver(platform::Port& port) : port_(port) {}
+
+  Settings settings;
+  DriverState state;
+  Counters counters;
+
+  // Moves in a straight line to the absolute step position (x, y); a move of
+  // length zero rewrites the pen line from the port's byte and waits the pen
+  // delay.
+  void drv_move_to(std::uint16_t x, std::uint16_t y);
+  // Takes (x, y) as the current position, without motion or port access.
+  void drv_set_position(std::uint16_t x, std::uint16_t y);
+  // Sets the pen line (0 up, 4 down) alone on the port, then waits the pen delay.
+  void drv_pen(std::uint16_t pen);
+  // One raw step pulse with step code `code`; the position does not change.
+  void drv_step(std::uint16_t code);
+  // Draws one character (low byte of `ch`) with the stroke font.
+  void drv_draw_char(std::int16_t ch);
+  // Stores the four factors of `char_matrix`; no motion.
+  void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
+                           std::uint16_t m22);
+
+  platform::Port& port() { return port_; }
+
+ private:
+  void step_pulse(std::uint8_t code);
+  void pit_delay(std::uint16_t count);
+  // Stroke font (font.cpp).
+  void start_cell();
+  void glyph_move(std::uint8_t glyph_byte);
+  void new_line();
+
+  platform::Port& port_;
+};
+
+}  // namespace xy::driver

@@ -1,0 +1,35 @@
+#pragma once
+// The plotter's number rules in one place. Expressions that the original ran
+// on the floating-point unit's extended precision use `extended` (80-bit long
+// double on x86-64); working values are stored as float, commands carry
+// double. Every conversion to an integer is defined for every input.
+
+#include <cmath>
+#include <cstdint>
+
+namespace xy {
+
+using extended = long double;
+
+constexpr extended ext(double value) { return static_cast<extended>(value); }
+
+// Truncates toward zero to a 64-bit integer. NaN, infinities and values of
+// 2^63 or more in magnitude give INT64_MIN, the x87's "integer indefinite".
+inline std::int64_t truncate_to_int64(extended value) {
+  constexpr extended limit = 9223372036854775808.0L;  // 2^63
+  if (!(value > -limit && value < limit)) return INT64_MIN;
+  return static_cast<std::int64_t>(value);
+}
+
+// Truncates toward zero and keeps the low 16 bits as a signed value.
+inline std::int16_t truncate_to_int16(extended value) {
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(truncate_to_int64(value))));
+}
+
+// floor(v + 0.5) with the sum formed exactly, low 16 bits kept: halves go up.
+inline std::int16_t round_to_step(float value) {
+  return truncate_to_int16(std::floor(static_cast<extended>(value) + 0.5L));
+}
+
+}  // namespace xy

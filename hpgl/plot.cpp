@@ -1,0 +1,56 @@
+// The line commands PA PR PU PD, and the two ways every part of the program
+// moves the pen: plot_to (a float position, rounded to whole steps) and
+// set_pen.
+
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+
+namespace xy::hpgl {
+
+void Interpreter::set_pen(std::uint8_t code) {
+  state.pen_state = code == 0 ? 'U' : 'D';
+  driver_.drv_pen(code);
+}
+
+void Interpreter::plot_to(float x, float y) {
+  const std::int16_t xi = round_to_step(x);
+  const std::int16_t yi = round_to_step(y);
+  screen_.put_text_at(40, 12, "x=");
+  screen_.put_number_at(42, 12, xi);
+  screen_.put_text_at(40, 13, "y=");
+  screen_.put_number_at(42, 13, yi);
+  driver_.drv_move_to(static_cast<std::uint16_t>(xi), static_cast<std::uint16_t>(yi));
+}
+
+void Interpreter::cmd_plot() {
+  bool known = true;
+  switch (state.cmd_buf[1]) {
+    case 'A': state.plot_mode = 'A'; break;
+    case 'R': state.plot_mode = 'R'; break;
+    case 'U': set_pen(0); break;
+    case 'D': set_pen(4); break;
+    default:
+      report_unknown(state.cmd_buf.data());
+      known = false;
+      break;
+  }
+  const int count = parse_params();
+  if (!known) return;
+  auto& p = state.params;
+  // Only whole pairs move: an unpaired last number is left as parsed.
+  for (int i = 0; i + 1 < count; i += 2) {
+    const auto ix = static_cast<std::size_t>(i);
+    p[ix] = p[ix] / 4.0;
+    p[ix + 1] = p[ix + 1] / 4.0;
+    if (state.plot_mode == 'R') {
+      state.plot_x = static_cast<float>(ext(state.plot_x) + ext(p[ix]));
+      state.plot_y = static_cast<float>(ext(state.plot_y) + ext(p[ix + 1]));
+    } else {
+      state.plot_x = static_cast<float>(p[ix]);
+      state.plot_y = static_cast<float>(p[ix + 1]);
+    }
+    plot_to(state.plot_x, state.plot_y);
+  }
+}
+
+}  // namespace xy::hpgl

@@ -1,0 +1,31 @@
+#include "hpgl/interpreter.h"
+
+namespace xy::hpgl {
+
+void Interpreter::run_drawing() {
+  screen_.set_auto_lamp(false);
+  plot_file_.rewind();
+  int done = 0;
+  do {
+    state.cmd_buf[0] = '\0';
+    state.cmd_length = 0;
+    state.cmd_too_long = false;
+    done = read_command();
+    if (done == 0) {
+      ++counters.commands;
+      dispatch_command();
+    }
+    // The cancel test: any waiting key is taken; Z or z ends the run.
+    if (keys_.key_waiting()) {
+      auto character = static_cast<char>(keys_.read_key() & 0xFF);
+      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+      if (character == 'Z') done = 1;
+    }
+  } while (done == 0);
+  screen_.set_background(console::kCyan);
+  screen_.put_text_at(15, 12, "AUTO");
+  screen_.set_background(console::kBlue);
+  screen_.put_text_at(10, 21, "                                ");
+}
+
+}  // namespace xy::hpgl

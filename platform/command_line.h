@@ -1,0 +1,41 @@
+#pragma once
+// The command line:
+//   xy4140 [options] [FILE]
+// FILE is the drawing opened at start-up; further arguments are ignored.
+// Options take their value as the next argument or after '='.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace xy::platform {
+
+struct Options {
+  std::optional<std::string> file;
+  std::string plotter = "sim";
+  std::optional<std::string> trace;
+  std::optional<std::string> svg;
+  bool pace_real = true;
+  bool pace_given = false;
+  int jog_rate = 250;          // steps per second of a held key
+  double travel_width = 420.0; // mm
+  double travel_height = 297.0;
+  bool batch = false;
+  std::optional<std::string> keys;  // the script text (after reading @PATH)
+  std::optional<std::string> screen;
+  bool help = false;
+  bool version = false;
+};
+
+struct CommandLineError {
+  std::string message;
+};
+
+// Parses and checks the arguments (argv[0] is the program's name); an error
+// names what is wrong.
+std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv);
+
+// The text of --help.
+std::string usage_text();
+
+}  // namespace xy::platform

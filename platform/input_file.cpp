@@ -1,0 +1,47 @@
+#include "platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xy::platform {
+
+InputFile::~InputFile() {
+  if (stream_) std::fclose(stream_);
+}
+
+bool InputFile::open(const std::string& name) {
+  if (stream_) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  if (name.empty()) return false;
+  // O_NONBLOCK keeps a FIFO without a writer from blocking the open; the
+  // descriptor is checked to be a regular file before it becomes the stream.
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return false;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  stream_ = ::fdopen(descriptor, "rb");
+  if (!stream_) {
+    ::close(descriptor);
+    return false;
+  }
+  return true;
+}
+
+void InputFile::rewind() {
+  if (stream_) std::rewind(stream_);
+}
+
+bool is_readable_regular_file(const std::string& name) {
+  InputFile file;
+  return file.open(name);
+}
+
+}  // namespace xy::platform

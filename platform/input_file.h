@@ -1,0 +1,34 @@
+#pragma once
+// The one open input stream, read as raw bytes. Only regular files open: a
+// directory, FIFO or device is a name that does not open. While none is
+// open, rewinding does nothing and reading gives the end at once.
+
+#include <cstdio>
+#include <string>
+
+namespace xy::platform {
+
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Opens `name` for reading ("rb"); the stream open before is closed first.
+  // False when the name does not open; then no stream is open.
+  bool open(const std::string& name);
+  // The next byte (0 to 255), or -1 at the end or on a read error.
+  int next_byte() { return stream_ ? std::getc(stream_) : -1; }
+  // Back to the first byte.
+  void rewind();
+  bool is_open() const { return stream_ != nullptr; }
+
+ private:
+  std::FILE* stream_ = nullptr;
+};
+
+// True when `name` names a regular file that can be opened for reading.
+bool is_readable_regular_file(const std::string& name);
+
+}  // namespace xy::platform

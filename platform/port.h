@@ -1,0 +1,40 @@
+#pragma once
+// The plotter port as the driver sees it: the parallel port's data register
+// and the interval timer that paces the pulses. The plotter hangs on the data
+// register: bit 0 direction, bit 1 axis (1 = X), bit 2 pen (1 = down),
+// bit 3 step strobe, bits 4-7 always 0.
+
+#include <cstdint>
+#include <optional>
+
+namespace xy::platform {
+
+// Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
+inline constexpr double kTimerHz = 1193182.0;
+
+// Periods that a wait of `count` really lasts on the timer: a count of 1 to
+// 32767 runs down through 0 (count + 1 periods), 0 ends at the next period,
+// 32768 and more have bit 15 set from the start and end at once.
+constexpr std::uint32_t timer_wait_periods(std::uint16_t count) {
+  if (count == 0) return 1;
+  if (count >= 32768) return 0;
+  return static_cast<std::uint32_t>(count) + 1;
+}
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  // Writes one byte to the data register.
+  virtual void write_data(std::uint8_t byte) = 0;
+  // The byte the data register holds: the last one written (0 before any).
+  virtual std::uint8_t read_data() = 0;
+  // Busy-waits `count` timer periods with the timer's rules (timer_wait_periods).
+  virtual void wait(std::uint16_t count) = 0;
+  // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
+  virtual void pen_inserted(std::optional<int> pen) { (void)pen; }
+  // What the BIOS word at 0040:0008 would hold for this plotter: the data
+  // register's I/O address, never 0.
+  virtual std::uint16_t bios_port_address() const = 0;
+};
+
+}  // namespace xy::platform

@@ -1,0 +1,76 @@
+#pragma once
+// The 80x25 text screen as the console layer keeps it: cells of a code page
+// 437 character and an attribute (background * 16 + foreground), the current
+// text window, the current colours and the cursor. The model is the truth:
+// the terminal view paints copies of it and tests read it.
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace xy::platform {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;  // light grey on black
+  bool operator==(const Cell&) const = default;
+};
+
+// Cursor shapes of the BIOS video service: scan lines 6-7 shown, or hidden.
+inline constexpr std::uint16_t kCursorShown = 0x0607;
+inline constexpr std::uint16_t kCursorHidden = 0x1000;
+
+// What a painter needs of the screen at one moment.
+struct ScreenSnapshot {
+  std::array<Cell, kColumns * kRows> cells{};
+  int cursor_column = 1;  // screen coordinates, 1-based
+  int cursor_row = 1;
+  bool cursor_visible = true;
+  std::uint64_t generation = 0;  // grows with every change
+  const Cell& at(int column, int row) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+};
+
+class ScreenModel {
+ public:
+  ScreenModel();
+
+  // The console operations. Window coordinates are screen coordinates;
+  // cursor positions are relative to the window, 1,1 its top-left cell.
+  void set_window(int left, int top, int right, int bottom);
+  void set_foreground(int colour);  // 0 to 15
+  void set_background(int colour);  // 0 to 7
+  void clear_window();
+  void position_cursor(int column, int row);
+  void write_character(std::uint8_t character);
+  void write_text(const char* text);  // up to its NUL
+  void write_text(const char* text, std::size_t length);
+  void move_text(int left, int top, int right, int bottom, int destination_left,
+                 int destination_top);
+  void cursor_shape(std::uint16_t shape);
+
+  // Reads, for tests and observers.
+  Cell at(int column, int row) const;
+  ScreenSnapshot snapshot() const;
+  int foreground() const;
+  int background() const;
+  // The screen as 25 lines of 80 UTF-8 characters, each ended by a newline.
+  std::string text() const;
+  // Row `row` (1-based) as 80 UTF-8 characters, no newline.
+  std::string row_text(int row) const;
+
+ private:
+  void write_one(std::uint8_t character);  // with the lock held
+  void scroll_window_up();
+  Cell& cell(int column, int row) { return snapshot_.cells[(row - 1) * kColumns + (column - 1)]; }
+
+  mutable std::mutex mutex_;
+  ScreenSnapshot snapshot_;
+  int window_left_ = 1, window_top_ = 1, window_right_ = kColumns, window_bottom_ = kRows;
+  int foreground_ = 7, background_ = 0;
+};
+
+}  // namespace xy::platform

@@ -1,0 +1,44 @@
+#pragma once
+// The port trace: one line per port access, in order: "out XX" for every
+// data-register write (two lower-case hex digits), "wait N" for every timer
+// wait (the requested count). Lines are formatted by hand into a large
+// buffer: a trace of millions of pulses must not slow the preview much.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace xy::platform {
+
+class TraceWriter {
+ public:
+  TraceWriter() = default;
+  TraceWriter(const TraceWriter&) = delete;
+  TraceWriter& operator=(const TraceWriter&) = delete;
+  ~TraceWriter();
+
+  // Creates or truncates `path`; an error message when it cannot.
+  std::string open(const std::string& path);
+  void out(std::uint8_t byte) {
+    if (used_ + 8 > kSize) flush();
+    static constexpr char kHex[] = "0123456789abcdef";
+    char* p = buffer_ + used_;
+    p[0] = 'o', p[1] = 'u', p[2] = 't', p[3] = ' ';
+    p[4] = kHex[byte >> 4], p[5] = kHex[byte & 15], p[6] = '\n';
+    used_ += 7;
+  }
+  void wait(std::uint16_t count);
+  void flush();
+  // Flushes and closes; an error message when a write failed.
+  std::string close();
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  bool failed_ = false;
+  std::size_t used_ = 0;
+  char buffer_[kSize];
+};
+
+}  // namespace xy::platform
