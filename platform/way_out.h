@@ -1,0 +1,39 @@
+#pragma once
+// The abnormal ways out: a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT), Ctrl+C
+// seen by a keyboard source (the emergency stop, taken as SIGINT), a crash
+// signal or an uncaught exception.
+//
+// Signal handlers only set `g_stop_signal` (and wake a key read); the main
+// flow notices it after the pulse under way and unwinds with EmergencyStop,
+// lifts the pen, restores the terminal, and ends by re-raising the signal.
+// A crash cannot unwind: its handler runs the registered crash actions (each
+// async-signal-safe: the pen lift, then the terminal restore) and re-raises.
+
+#include <atomic>
+
+namespace xy::platform {
+
+// The signal to act on, 0 while none is pending.
+extern std::atomic<int> g_stop_signal;
+
+inline bool stop_requested() { return g_stop_signal.load(std::memory_order_relaxed) != 0; }
+
+// Unwinds the main flow once a stop has been requested.
+struct EmergencyStop {
+  int signal;
+};
+
+// Throws EmergencyStop when a stop is pending.
+inline void act_on_pending_stop() {
+  if (const int signal = g_stop_signal.load(std::memory_order_relaxed)) throw EmergencyStop{signal};
+}
+
+// Async-signal-safe actions for a crash, run in this order: the pen lift,
+// then the terminal restore. Either may be null.
+using CrashAction = void (*)();
+void set_crash_pen_lift(CrashAction action);
+void set_crash_terminal_restore(CrashAction action);
+// Runs the registered crash actions (from a crash handler).
+void run_crash_actions();
+
+}  // namespace xy::platform
