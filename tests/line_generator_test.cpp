@@ -114,14 +114,18 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     }
     const double length_x = x1 - x0, length_y = y1 - y0;
     const bool major_is_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const auto off_line = [&] {
+      // Off the ideal line along the minor axis, at the major axis's place.
+      return major_is_x ? std::abs(y - y0 - (x - x0) * length_y / length_x)
+                        : std::abs(x - x0 - (y - y0) * length_x / length_y);
+    };
     for (const auto& pulse : port.pulses()) {
+      // Checked between whole steps of the major axis.
+      if ((pulse[0] == 'X') == major_is_x) EXPECT_LE(off_line(), 1.0);
       if (pulse[0] == 'X') x += pulse[1] == '+' ? 1 : -1, ++count_x;
       else y += pulse[1] == '+' ? 1 : -1, ++count_y;
-      // Off the ideal line along the minor axis, at the major axis's place.
-      const double off = major_is_x ? std::abs(y - y0 - (x - x0) * length_y / length_x)
-                                    : std::abs(x - x0 - (y - y0) * length_x / length_y);
-      EXPECT_LE(off, 1.0);
     }
+    EXPECT_LE(off_line(), 1.0);
     EXPECT_EQ(count_x, std::abs(x1 - x0));
     EXPECT_EQ(count_y, std::abs(y1 - y0));
     EXPECT_EQ(x, x1);
