@@ -1,0 +1,132 @@
+// The command reader's framing and the parameter parser's separators.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fakes/rig.h"
+
+namespace xy {
+namespace {
+
+using namespace std::string_literals;
+
+// Every text the reader cuts from `bytes`; a text cut off by the end is not
+// among them.
+std::vector<std::string> texts_of(std::string_view bytes) {
+  testing::Rig rig;
+  rig.open_drawing(bytes);
+  std::vector<std::string> texts;
+  for (int guard = 0; guard < 1000; ++guard) {
+    rig.state().cmd_buf[0] = '\0';
+    rig.state().cmd_length = 0;
+    if (rig.interpreter().read_command() != 0) break;
+    texts.emplace_back(rig.state().cmd_buf.data());
+  }
+  return texts;
+}
+
+TEST(Reader, Framing) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"spaces dropped", "PU 100 , 200 ;\r\n", {"PU100,200;"}},
+      {"CR LF dropped between commands", "PA1,2;\r\nPD;\r\n", {"PA1,2;", "PD;"}},
+      {"tabs kept", "PA\t1;", {"PA\t1;"}},
+      {"missing final semicolon", "PA1,2;PD", {"PA1,2;"}},
+      {"empty command", ";;", {";", ";"}},
+      {"ESC runs to the colon", "\x1b.(;PA1:PU;", {"\x1b.(;PA1:", "PU;"}},
+      {"FFh ends the input", "PA1,2;\xffPD;", {"PA1,2;"}},
+      {"label runs to ETX, semicolon inside", "LBA;B\x03;PU;", {"LBA;B\x03", ";", "PU;"}},
+      {"label keeps CR LF, spaces and FFh", "LB a\r\n\xff\x03", {"LB a\r\n\xff\x03"}},
+      {"label cut off by the end", "PU;LBABC", {"PU;"}},
+      {"byte after L stored as it came", "XL ;", {"XL ;"}},
+      {"L then CR stored, the LF after it dropped", "XL\r\n;", {"XL\r;"}},
+      {"L then semicolon ends the text", "XL;PU;", {"XL;", "PU;"}},
+      {"L then FFh is stored, not the end", "XL\xff;PU;", {"XL\xff;", "PU;"}},
+      {"only upper-case L starts the rule", "Xl ;", {"Xl;"}},
+      {"lower-case lb is no label", "lb\x03;", {"lb\x03;"}},
+      {"label after ESC waits for the colon", "\x1bLBx\x03;y:", {"\x1bLBx\x03;y:"}},
+      {"NUL bytes are lost", "P\0A1;"s, {"PA1;"}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(texts_of(c.bytes), c.texts);
+  }
+}
+
+TEST(Reader, TextBeyondTheBoundIsCutAndFlagged) {
+  testing::Rig rig;
+  const std::string long_command = "PD" + std::string(5000, '1') + ";PU;";
+  rig.open_drawing(long_command);
+  rig.state().cmd_buf[0] = '\0';
+  ASSERT_EQ(rig.interpreter().read_command(), 0);
+  EXPECT_TRUE(rig.state().cmd_too_long);
+  EXPECT_EQ(rig.state().cmd_length, hpgl::kCommandCapacity);
+  rig.state().cmd_buf[0] = '\0';
+  rig.state().cmd_length = 0;
+  rig.state().cmd_too_long = false;
+  ASSERT_EQ(rig.interpreter().read_command(), 0);
+  EXPECT_STREQ(rig.state().cmd_buf.data(), "PU;") << "the next command is read whole";
+}
+
+struct ParseCase {
+  const char* name;
+  const char* text;
+  std::vector<double> numbers;
+};
+
+TEST(Parser, Separators) {
+  const ParseCase cases[] = {
+      {"comma", "PA100,200;", {100, 200}},
+      {"any character separates", "PA10-5;", {10, 5}},
+      {"sign after the separator", "PA10,-5;", {10, -5}},
+      {"empty field is 0", "PA10,,20;", {10, 0, 20}},
+      {"separator before the end adds 0", "PA10,;", {10, 0}},
+      {"spaces around numbers", "PA 1 ,2 ;", {1, 2}},
+      {"no numbers", "PA;", {}},
+      {"decimal and exponent", "PA1.5e2,.25,-3.;", {150, 0.25, -3}},
+      {"exponent without digits is a separator", "PA1e,2;", {1, 0, 2}},
+      {"hexadecimal is not read", "PA0x10;", {0, 10}},
+      {"no inf or nan: every letter a separator", "PAinf,nan;", {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"ends at the end of text too", "PA1,2", {1, 2}},
+      {"colon text after ESC", "PA1,2:", {1, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Rig rig;
+    std::snprintf(rig.state().cmd_buf.data(), rig.state().cmd_buf.size(), "%s", c.text);
+    const int count = rig.interpreter().parse_params();
+    ASSERT_EQ(count, static_cast<int>(c.numbers.size()));
+    for (int i = 0; i < count; ++i) EXPECT_DOUBLE_EQ(rig.state().params[i], c.numbers[i]) << i;
+  }
+}
+
+TEST(Parser, LeavesStaleEntriesBehindTheCount) {
+  testing::Rig rig;
+  std::snprintf(rig.state().cmd_buf.data(), 64, "PA1,2,3,4;");
+  rig.interpreter().parse_params();
+  std::snprintf(rig.state().cmd_buf.data(), 64, "PA9;");
+  EXPECT_EQ(rig.interpreter().parse_params(), 1);
+  EXPECT_EQ(rig.state().params[0], 9);
+  EXPECT_EQ(rig.state().params[1], 2);
+  EXPECT_EQ(rig.state().params[3], 4);
+}
+
+TEST(Parser, HugeExponentIsInfinity) {
+  testing::Rig rig;
+  std::snprintf(rig.state().cmd_buf.data(), 64, "PA1e400,-1e400,1e-400;");
+  ASSERT_EQ(rig.interpreter().parse_params(), 3);
+  EXPECT_EQ(rig.state().params[0], HUGE_VAL);
+  EXPECT_EQ(rig.state().params[1], -HUGE_VAL);
+  EXPECT_EQ(rig.state().params[2], 0.0);
+}
+
+}  // namespace
+}  // namespace xy
