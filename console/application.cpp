@@ -116,9 +116,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     return kExitUsage;
   }
 
-  if (options.batch && !platform::is_readable_regular_file(*options.file)) {
+  if (options.batch && !platform::is_readable_regular_file(complete_file_name(*options.file))) {
     std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
-                 options.file->c_str());
+                 complete_file_name(*options.file).c_str());
     return kExitFailure;
   }
   if (options.plotter != "sim") {

@@ -10,6 +10,10 @@
 
 namespace xy::console {
 
+std::string complete_file_name(const std::string& name) {
+  return name.find('.') == std::string::npos ? name + ".hpg" : name;
+}
+
 void Program::edit_file_name() {
   std::array<std::uint8_t, 15> buffer{};
   buffer[0] = 13;
@@ -35,7 +39,7 @@ void Program::select_file(int prompt, const std::string& name) {
       edit_file_name();
     else
       console.file_name = name;
-    if (console.file_name.find('.') == std::string::npos) console.file_name += ".hpg";
+    console.file_name = complete_file_name(console.file_name);
     if (plot_file.open(console.file_name)) break;
     screen.put_text_at(10, 23, "Chybny nazev souboru");
     prompt = 1;

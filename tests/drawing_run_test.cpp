@@ -139,6 +139,15 @@ TEST(CommandLine, BatchSummary) {
                                       "pen commands: 1", "plotting time: 0:00:00"}));
 }
 
+TEST(CommandLine, BatchOpensTheNameFileSelectionWould) {
+  testing::TempFile drawing("PA8,4;", ".hpg");
+  const std::string stem = drawing.path().substr(0, drawing.path().size() - 4);
+  EXPECT_EQ(std::system(run("--batch --pace none " + stem).c_str()), 0) << "\".hpg\" is added";
+  testing::TempFile no_extension("PA8,4;", "");
+  EXPECT_NE(std::system(run("--batch --pace none " + no_extension.path()).c_str()), 0)
+      << "a name without a dot is opened with \".hpg\", which does not exist";
+}
+
 TEST(CommandLine, KeyScriptEndsAndExitStatus) {
   testing::TempFile screen("", ".txt");
   testing::TempFile drawing("PD;PA8,0;");
