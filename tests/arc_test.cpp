@@ -283,8 +283,6 @@ TEST(ArcLimits, LongArcsDrawEveryChord) {
   };
   const Case cases[] = {
       {"46080 chords, a full turn in 1/128 degree", {300, 200}, "AA800,800,360,0.0078125;", 46080},
-      {"360 in 0.01 degrees: the quotient is just below 36000", {300, 200},
-       "AA800,800,360,0.01;", 35999},
       {"65540 chords, 4 in 16 bits", {200, 200}, "AA800,800,65540,1;", 65540},
       {"40000 chords clockwise", {200, 200}, "AA800,800,-40000,1;", 40000},
       {"exactly the bound", {200, 200}, "AA800,800,1000000,1;", 1000000},
@@ -296,6 +294,25 @@ TEST(ArcLimits, LongArcsDrawEveryChord) {
     EXPECT_EQ(rig.port.moves.size(), c.chords);
     EXPECT_EQ(rig.driver.counters.pen_commands, c.chords);
     EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
+  }
+}
+
+// The chord count is the quotient at extended precision, truncated: where
+// the decimal chord angle lies a little above its value, the quotient falls
+// just below a whole number that a double division would reach (sweep 1 in
+// chords of 0.1 is among the worked arcs above).
+TEST(ArcPrecision, ChordCountIsTheTruncatedExtendedQuotient) {
+  struct Case {
+    const char* command;
+    std::size_t chords;
+  };
+  const Case cases[] = {
+      {"AA800,800,360,0.01;", 35999}, {"AA800,800,90,2.5;", 36}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Rig rig({300, 200});
+    rig.execute(c.command);
+    EXPECT_EQ(rig.port.moves.size(), c.chords);
   }
 }
 
