@@ -242,7 +242,7 @@ TEST(ArcLimits, NothingIsDrawn) {
       {"AA chord angle 0", "AA800,800,90,0;", {{3, 0}}},
       {"AA sweep and chord angle 0", "AA800,800,0,0;", {{3, 0}}},
       {"AA one chord past the bound", "AA800,800,1000001,1;", {{3, 1}}},
-      {"AA infinite quotient", "AA800,800,1e300,1e-300;", {}},
+      {"AA quotient far past the bound", "AA800,800,1e300,1e-300;", {}},
       {"CI chord angle 0", "CI400,0;", {{1, 0}}},
       {"CI chord angle needing more chords than the bound", "CI400,0.0003;", {}},
       {"CI chord angle below where the angle stops growing", "CI400,1e-10;", {}},
