@@ -24,6 +24,9 @@ namespace xy::hpgl {
 inline constexpr std::size_t kCommandCapacity = 4096;
 // The most characters of a text that a report of an unknown command shows.
 inline constexpr std::size_t kReportLength = 100;
+// The most chords one AA or CI draws. No real drawing comes near it; a
+// command that would need more is not drawn at all.
+inline constexpr std::int64_t kMaxChords = 1'000'000;
 
 struct InterpreterState {
   float plot_x = 0.0f;  // plotter steps, fraction kept

@@ -32,4 +32,13 @@ inline std::int16_t round_to_step(float value) {
   return truncate_to_int16(std::floor(static_cast<extended>(value) + 0.5L));
 }
 
+// True when round_to_step forms a real whole step of `value`: not NaN, and
+// the rounded value below 2^63 in magnitude, where the integer conversion
+// still holds it (beyond, only the integer indefinite is left).
+inline bool converts_to_step(float value) {
+  constexpr extended limit = 9223372036854775808.0L;  // 2^63
+  const extended rounded = std::floor(static_cast<extended>(value) + 0.5L);
+  return rounded > -limit && rounded < limit;
+}
+
 }  // namespace xy
