@@ -226,7 +226,10 @@ TEST(StrokeFont, EveryCharacterStaysInItsCellAndEndsAtTheNextOrigin) {
       EXPECT_EQ(state.drv_x, text_mode ? 1000 : 1018);
       EXPECT_EQ(state.drv_y, text_mode ? 1018 : 1000);
       EXPECT_EQ(state.pen_bits, 0);
-      for (const auto& [x, y] : inked(plotter.port, 1000, 1000)) {
+      const auto ink = inked(plotter.port, 1000, 1000);
+      const int glyph_code = code & 0x7F;
+      EXPECT_EQ(!ink.empty(), glyph_code >= 16 && glyph_code != ' ') << "codes below 16 are blank";
+      for (const auto& [x, y] : ink) {
         // Glyph x 0 to 4 and y 0 to 7, three steps a unit.
         const int across = text_mode ? y - 1000 : x - 1000;
         const int up = text_mode ? 1000 - x : y - 1000;

@@ -20,4 +20,10 @@ std::vector<PortEvent> move_events(std::uint16_t from_x, std::uint16_t from_y,
   return port.events;
 }
 
+std::vector<std::string> trace_lines(const std::vector<PortEvent>& events) {
+  RecordingPort port;
+  port.events = events;
+  return port.trace();
+}
+
 }  // namespace xy::testing

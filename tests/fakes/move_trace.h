@@ -5,11 +5,21 @@
 // itself is checked on its own (line_generator_test.cpp).
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "fakes/recording_port.h"
 
 namespace xy::testing {
+
+// Failures show events as the trace lines they stand for.
+inline void PrintTo(const PortEvent& event, std::ostream* os) {
+  if (event.kind == PortEvent::kOut)
+    *os << "out " << std::hex << event.value << std::dec;
+  else
+    *os << "wait " << event.value;
+}
 
 struct Move {
   std::uint16_t x, y;
@@ -26,5 +36,8 @@ struct MoveTiming {
 std::vector<PortEvent> move_events(std::uint16_t from_x, std::uint16_t from_y,
                                    const std::vector<Move>& moves, MoveTiming timing = {},
                                    std::uint8_t port_before = 0);
+
+// The trace lines of `events` ("out 0a", "wait 8000").
+std::vector<std::string> trace_lines(const std::vector<PortEvent>& events);
 
 }  // namespace xy::testing
