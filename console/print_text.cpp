@@ -1,9 +1,48 @@
+// Menu key T: the open file drawn on the plotter as plain text, one byte per
+// character, with the stroke font turned so that lines run along +Y and each
+// new line lies further along +X. It starts with a carriage return, so the
+// first line begins one line pitch beyond the pen at Y = 0. The keyboard is
+// tested after every byte read: Z ends the printing after the byte drawn.
+// The driver moves on with the text; the interpreter's position does not.
+
 #include "console/program.h"
 
-// Text printing is not in yet: menu key T does nothing.
-
 namespace xy::console {
+namespace {
 
-void Program::print_text() {}
+constexpr std::uint16_t kTextStepDelay = 8000;  // timer periods per step while text is printed
+constexpr char kCarriageReturn = 13;
+
+}  // namespace
+
+void Program::print_text() {
+  const std::uint16_t saved_step_delay = driver.settings.step_delay;
+  driver.settings.text_mode = 1;
+  screen.set_background(kBlue);
+  screen.put_text_at(15, 12, "AUTO");
+  plot_file.rewind();
+  driver.settings.step_delay = kTextStepDelay;
+  interpreter.draw_label_char(kCarriageReturn);
+
+  bool done = false;
+  while (!done) {
+    // The end of the file, a read error and a data byte FFh all end it.
+    const auto byte = static_cast<unsigned char>(plot_file.next_byte());
+    done = byte == 0xFF;
+    if (!done) interpreter.draw_label_char(static_cast<char>(byte));
+    if (keys_.key_waiting()) {
+      auto character = static_cast<char>(keys_.read_key() & 0xFF);
+      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+      if (character == 'Z') done = true;
+    }
+  }
+
+  screen.set_background(kCyan);
+  screen.put_text_at(15, 12, "AUTO");
+  screen.set_background(kBlue);
+  screen.put_text_at(10, 21, "                                ");
+  driver.settings.step_delay = saved_step_delay;
+  driver.settings.text_mode = 0;
+}
 
 }  // namespace xy::console

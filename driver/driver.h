@@ -72,9 +72,12 @@ class Driver {
   void drv_pen(std::uint16_t pen);
   // One raw step pulse with step code `code`; the position does not change.
   void drv_step(std::uint16_t code);
-  // Draws one character (low byte of `ch`) with the stroke font.
+  // Draws one character (low byte of `ch`, bit 7 dropped) with the stroke
+  // font in the cell at the driver's position and moves on, pen up, to the
+  // next cell. 8 makes the next character overstrike this cell, 13 starts
+  // the next line, the other codes below 16 are blank cells.
   void drv_draw_char(std::int16_t ch);
-  // Stores the four factors of `char_matrix`; no motion.
+  // Stores the four factors of `char_matrix` (low 8 bits used); no motion.
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
 
@@ -83,7 +86,8 @@ class Driver {
  private:
   void step_pulse(std::uint8_t code);
   void pit_delay(std::uint16_t count);
-  // Stroke font (font.cpp).
+  // Stroke font (font.cpp): the cell origin taken from the driver unless a
+  // backspace holds it; one move for one glyph byte; the carriage return.
   void start_cell();
   void glyph_move(std::uint8_t glyph_byte);
   void new_line();

@@ -1,11 +1,56 @@
-#include "driver/driver.h"
+// The stroke font renderer. A character is drawn in a cell whose origin,
+// glyph point (0, 0), is where the driver stands when the character begins
+// (unless a backspace came just before: then the previous cell is drawn
+// over). Glyph points map to steps through `char_matrix`, whose factors act
+// as unsigned 8-bit numbers, with 16-bit products and sums modulo 65536:
+//
+//   u = f11 * gx + f12 * gy        normal:  X = origin X + u,  Y = origin Y + v
+//   v = f21 * gx + f22 * gy        turned:  X = origin X - v,  Y = origin Y + u
+//
+// The turned mapping (text_mode nonzero) runs text along +Y, glyph up along
+// -X. Every glyph starts with a pen-up move to (0, 1) and every cell ends
+// with a pen-up move to (6, 0), the next cell's origin. Each glyph byte is
+// one drv_move_to: a pen change inside a glyph goes out with the first step
+// byte of its move and costs no pen wait, except on a move of length zero
+// (a dot), which rewrites the pen line and waits the pen delay.
 
-// The stroke font renderer. Until the glyph table is in, no character is
-// drawn: nothing in the program reaches it yet.
+#include "driver/driver.h"
+#include "driver/glyphs.h"
 
 namespace xy::driver {
+namespace {
 
-void Driver::drv_draw_char(std::int16_t ch) { (void)ch; }
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kStartMove = 0x08;    // pen up to (0, 1), where every glyph begins
+constexpr std::uint8_t kAdvanceMove = 0x06;  // pen up to (6, 0), the next cell's origin
+
+std::uint16_t factor(std::uint16_t m) { return m & 0xFF; }
+
+}  // namespace
+
+void Driver::drv_draw_char(std::int16_t ch) {
+  auto code = static_cast<std::uint8_t>(ch & 0xFF);
+  // Tested before bit 7 goes: 136 is a blank cell, not a backspace.
+  if (code == kBackspace) {
+    state.overstrike = 1;
+    return;
+  }
+  code &= 0x7F;
+  start_cell();
+  if (code == kCarriageReturn) {
+    new_line();
+    return;
+  }
+  if (code >= kFirstGlyphCode) {
+    glyph_move(kStartMove);
+    for (const std::uint8_t* glyph = find_glyph(code);; ++glyph) {
+      glyph_move(*glyph);
+      if (*glyph & kGlyphLast) break;
+    }
+  }
+  glyph_move(kAdvanceMove);
+}
 
 void Driver::drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                                  std::uint16_t m22) {
@@ -15,8 +60,36 @@ void Driver::drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint
   state.m22 = m22;
 }
 
-void Driver::start_cell() {}
-void Driver::glyph_move(std::uint8_t glyph_byte) { (void)glyph_byte; }
-void Driver::new_line() {}
+void Driver::start_cell() {
+  if (!state.overstrike) {
+    state.char_origin_x = state.drv_x;
+    state.char_origin_y = state.drv_y;
+  }
+  state.overstrike = 0;
+}
+
+void Driver::glyph_move(std::uint8_t glyph_byte) {
+  // The new pen line goes out with the move's first step byte.
+  state.pen_bits = (glyph_byte & kGlyphPenDown) ? kPenDown : 0;
+  const std::uint16_t gx = glyph_byte & 7;
+  const std::uint16_t gy = (glyph_byte >> 3) & 7;
+  const auto u = static_cast<std::uint16_t>(factor(state.m11) * gx + factor(state.m12) * gy);
+  const auto v = static_cast<std::uint16_t>(factor(state.m21) * gx + factor(state.m22) * gy);
+  if (settings.text_mode != 0)
+    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x - v),
+                static_cast<std::uint16_t>(state.char_origin_y + u));
+  else
+    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x + u),
+                static_cast<std::uint16_t>(state.char_origin_y + v));
+}
+
+void Driver::new_line() {
+  // One line pitch, 8 glyph units of height; the pen line stays as it is.
+  const auto pitch = static_cast<std::uint16_t>(8 * factor(state.m22));
+  if (settings.text_mode != 0)
+    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x + pitch), 0);
+  else
+    drv_move_to(0, static_cast<std::uint16_t>(state.char_origin_y - pitch));
+}
 
 }  // namespace xy::driver

@@ -1,9 +1,33 @@
-#include "hpgl/interpreter.h"
+// VS sets the stepping speed: each unit of velocity takes 150 timer periods
+// off a step wait of 11150, for velocities above 0 and below 41. Every
+// accepted value is slower than the start-up wait of 4000 periods.
 
-// VS is not acted on yet: it is reported like any unknown command.
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl {
+namespace {
 
-void Interpreter::cmd_velocity() { report_unknown(state.cmd_buf.data()); }
+// The step wait plotter initialization sets, which HP-GL's "VS;" (default
+// velocity) brings back.
+constexpr std::uint16_t kStartUpStepDelay = 4000;
+
+}  // namespace
+
+void Interpreter::cmd_velocity() {
+  const int count = parse_params();
+  if (state.cmd_buf[1] != 'S') {
+    report_unknown(state.cmd_buf.data());
+    return;
+  }
+  if (count == 0) {
+    driver_.settings.step_delay = kStartUpStepDelay;
+    return;
+  }
+  const double v = state.params[0];
+  if (v > 0.0 && v < 41.0)
+    driver_.settings.step_delay =
+        static_cast<std::uint16_t>(truncate_to_int16(ext(11150.0f) - ext(150.0f) * ext(v)));
+}
 
 }  // namespace xy::hpgl

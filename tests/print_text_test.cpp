@@ -1,0 +1,206 @@
+// Menu key T: the open file printed with the turned stroke font, one byte a
+// character, at 8000 counts a step, Z ending it after the byte drawn.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/program.h"
+#include "console/script_keys.h"
+#include "fakes/interpreter_rig.h"
+#include "fakes/move_trace.h"
+#include "fakes/recording_port.h"
+#include "platform/key_script.h"
+
+namespace xy {
+namespace {
+
+using testing::Move;
+using testing::move_events;
+using testing::RecordingPort;
+
+constexpr bool kUp = false;
+constexpr bool kDown = true;
+
+std::vector<platform::ScriptKey> script(const std::string& text) {
+  return std::get<std::vector<platform::ScriptKey>>(platform::parse_key_script(text));
+}
+
+// The program after start-up (the plotter initialized, the pen up at
+// (0, 0)), with `contents` as its open file and the port record cleared.
+struct Printer {
+  RecordingPort port;
+  platform::ScreenModel model;
+  console::ScriptKeys keys;
+  console::Program program{port, model, keys};
+
+  explicit Printer(const std::string& contents, const std::string& key_script = "")
+      : keys(script(key_script)) {
+    program.start_up(nullptr);
+    // A file of this test's own: ctest runs the tests side by side.
+    const std::string path = ::testing::TempDir() + "print_text_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::ofstream(path, std::ios::binary) << contents;
+    EXPECT_TRUE(program.plot_file.open(path));
+    port.events.clear();
+  }
+  // What printing `text` on a fresh turned driver makes from (0, 0): the
+  // renderer's own output, checked move for move elsewhere.
+  static std::vector<testing::PortEvent> turned_text(const std::string& text) {
+    RecordingPort port;
+    driver::Driver driver(port);
+    driver.settings.step_delay = 8000;
+    driver.settings.pen_delay = 18000;
+    driver.settings.text_mode = 1;
+    for (const char ch : text) driver.drv_draw_char(static_cast<unsigned char>(ch));
+    return port.events;
+  }
+};
+
+TEST(PrintText, StartsWithACarriageReturnAndDrawsTheTurnedFont) {
+  // The opening carriage return goes 24 steps in +X; 'A' turned in the cell
+  // at (24, 0) is the worked example moved by (-76, -200).
+  Printer printer("A");
+  printer.program.print_text();
+  EXPECT_EQ(printer.port.events,
+            move_events(0, 0,
+                        {{24, 0, kUp}, {21, 0, kUp}, {3, 6, kDown}, {21, 12, kDown},
+                         {12, 3, kUp}, {12, 9, kDown}, {24, 18, kUp}}));
+}
+
+TEST(PrintText, WhatTheBytesOfTheFileBecome) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string drawn;  // what the turned font is given, opening CR included
+  };
+  const Case cases[] = {
+      {"an empty file moves only the opening carriage return", "", "\r"},
+      {"CR LF starts the next line with a blank cell", "AB\r\nC", "\rAB\r\nC"},
+      {"FFh ends the printing", std::string("A\xFF" "B", 3), "\rA"},
+      {"a byte 3 is skipped and leaves no gap", "A\x03" "B", "\rAB"},
+      {"a line feed alone does not start a new line", "A\nB", "\rA\nB"},
+      {"a backspace overstrikes", "A\bB", "\rA\bB"},
+      {"bit 7 is dropped; 136 is a blank cell", "\xC1\x8D\x88", "\rA\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer printer(c.contents);
+    printer.program.print_text();
+    EXPECT_EQ(printer.port.events, Printer::turned_text(c.drawn));
+  }
+}
+
+TEST(PrintText, TheThirdCharacterOfCrLfTextLandsInTheSecondCellOfLineTwo) {
+  Printer printer("AB\r\nC");
+  printer.program.print_text();
+  const auto& state = printer.program.driver.state;
+  EXPECT_EQ(state.char_origin_x, 48) << "two line pitches in +X";
+  EXPECT_EQ(state.char_origin_y, 18) << "one cell along +Y";
+  EXPECT_EQ(state.drv_x, 48);
+  EXPECT_EQ(state.drv_y, 36);
+  EXPECT_EQ(state.pen_bits, 0);
+}
+
+TEST(PrintText, ZEndsThePrintingAfterTheByteDrawn) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {"Z at the second key test", "<@2>Z", "\rAB"},
+      {"z as well", "<@1>z", "\rA"},
+      {"any other key is taken and ignored", "<@1>X", "\rABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer printer("ABC", c.keys);
+    printer.program.print_text();
+    EXPECT_EQ(printer.port.events, Printer::turned_text(c.drawn));
+    EXPECT_EQ(printer.keys.keys_left(), 0u) << "the key was taken";
+  }
+}
+
+TEST(PrintText, RestoresTheSpeedTheLampAndTheUprightFont) {
+  Printer printer("AB");
+  printer.program.driver.settings.step_delay = 9650;  // as VS10 left it
+  printer.model.set_background(console::kBlue);
+  printer.program.screen.put_text_at(10, 21, "Neznamy prikaz: XX;");
+  printer.program.print_text();
+  EXPECT_EQ(printer.program.driver.settings.step_delay, 9650);
+  EXPECT_EQ(printer.program.driver.settings.text_mode, 0);
+  EXPECT_EQ(printer.model.at(15, 12).attribute >> 4, console::kCyan) << "AUTO lit again";
+  EXPECT_EQ(printer.model.row_text(21).substr(9, 32), std::string(32, ' '));
+  EXPECT_EQ(printer.model.background(), console::kBlue);
+  for (const auto& event : printer.port.events) {
+    if (event.kind == testing::PortEvent::kWait) {
+      EXPECT_EQ(event.value, 8000) << "no dot in AB: every wait is a step's";
+    }
+  }
+}
+
+TEST(PrintText, TheAutoLampIsOutWhilePrinting) {
+  RecordingPort port;
+  platform::ScreenModel model;
+  testing::QueuedKeys keys;
+  console::Program program(port, model, keys);
+  program.start_up(nullptr);
+  std::vector<int> lamp_backgrounds;
+  std::vector<std::uint16_t> text_modes;
+  keys.on_waiting_test = [&] {
+    lamp_backgrounds.push_back(model.at(15, 12).attribute >> 4);
+    text_modes.push_back(program.driver.settings.text_mode);
+  };
+  program.print_text();  // no file: one key test, after the end is read
+  EXPECT_EQ(lamp_backgrounds, std::vector<int>{console::kBlue});
+  EXPECT_EQ(text_modes, std::vector<std::uint16_t>{1});
+  EXPECT_EQ(model.at(15, 12).attribute >> 4, console::kCyan);
+}
+
+TEST(PrintText, UsesTheCharacterSizeOfTheLastSi) {
+  Printer printer("");
+  printer.program.driver.drv_set_char_matrix(5, 0, 0, 6);  // SI0.3,0.4
+  printer.program.print_text();
+  EXPECT_EQ(printer.program.driver.state.drv_x, 48) << "one line of 8 x 6 steps";
+}
+
+TEST(PrintText, LeavesThePlotPositionAndPenState) {
+  Printer printer("AB");
+  printer.program.interpreter.state.plot_x = 10.0f;
+  printer.program.interpreter.state.pen_state = 'D';
+  const std::string row12 = printer.model.row_text(12);
+  printer.program.print_text();
+  EXPECT_EQ(printer.program.interpreter.state.plot_x, 10.0f);
+  EXPECT_EQ(printer.program.interpreter.state.pen_state, 'D');
+  EXPECT_EQ(printer.model.row_text(12), row12);
+}
+
+TEST(PrintText, WithNoFileOpenOnlyTheCarriageReturnMoves) {
+  RecordingPort port;
+  platform::ScreenModel model;
+  console::ScriptKeys keys(script(""));
+  console::Program program(port, model, keys);
+  program.start_up(nullptr);
+  port.events.clear();
+  program.print_text();
+  EXPECT_EQ(port.events, Printer::turned_text("\r"));
+  EXPECT_EQ(model.at(15, 12).attribute >> 4, console::kCyan);
+}
+
+TEST(PrintText, ALaterLabelIsUprightAgain) {
+  Printer printer("A");
+  printer.program.print_text();
+  auto& driver = printer.program.driver;
+  driver.drv_set_position(100, 200);
+  printer.port.events.clear();
+  driver.drv_draw_char('A');
+  EXPECT_EQ(driver.state.drv_x, 118);
+  EXPECT_EQ(driver.state.drv_y, 200);
+}
+
+}  // namespace
+}  // namespace xy
