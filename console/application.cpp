@@ -9,6 +9,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "platform/command_line.h"
+#include "platform/jog_clock.h"
 #include "platform/key_script.h"
 #include "platform/plotter_port.h"
 #include "platform/svg.h"
@@ -150,6 +151,12 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   if (options.svg) port.mechanism().set_listener(&drawing);
   platform::ScreenModel screen_model;
   Program program(port, screen_model, *keys);
+  // A held key in manual control steps at --jog-rate on the wall clock,
+  // whatever --pace says: the motors follow no faster. A key script plays
+  // its holds unpaced.
+  platform::MonotonicJogClock jog_clock;
+  platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
+  if (!options.keys) program.set_jog_pacer(&jog_pacer);
 
   int status = 0;
   std::string screen_error;

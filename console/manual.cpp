@@ -1,9 +1,167 @@
-#include "console/program.h"
+// Manual control (menu key R): the arrow keys jog the pen one step at a time
+// for as long as they are held, PgUp and PgDn lift and lower it, Esc or A
+// returns to the menu.
+//
+// The hold loop. A press comes through the BIOS key buffer and makes the
+// first step at once. From then on the loop no longer reads keys: it sets
+// key_hold, so that the keyboard hook swallows everything the keyboard sends,
+// and watches last_scan, the last byte from the keyboard controller. While
+// that byte is the held key's make code (the keyboard's repeat) or the E0h
+// prefix of the cursor block, the key is still down and each pass makes one
+// more step; its break code, or any other key pressed meanwhile, ends the
+// hold. Nothing pressed during a hold reaches the key buffer.
+//
+// Jogging runs with step_delay 0, so the work of a pass alone would set the
+// pace: on a modern PC that is hundreds of thousands of pulses a second, far
+// beyond what the motors follow. The passes are therefore spaced by the jog
+// pacer (--jog-rate steps a second), which only sleeps: every byte and timer
+// wait on the port stays as it is. A key script plays its holds unpaced.
 
-// Manual control is not in yet: menu key R does nothing.
+#include "console/program.h"
+#include "platform/way_out.h"
 
 namespace xy::console {
+namespace {
 
-void Program::manual_control() {}
+using Indicator = void (Screen::*)(int background, int foreground);
+
+// An arrow key: the pen steps along one axis, up or down.
+struct Jog {
+  std::uint16_t code;  // the BIOS key code
+  std::uint8_t make;   // the make code watched while it is held
+  Indicator indicator;
+  float hpgl::InterpreterState::*axis;
+  bool toward_zero;  // Left and Down stop at 0; Up and Right have no limit
+};
+
+constexpr Jog kJogs[] = {
+    {platform::key::kUp, platform::scan::kUp, &Screen::show_up_indicator,
+     &hpgl::InterpreterState::plot_y, false},
+    {platform::key::kDown, platform::scan::kDown, &Screen::show_down_indicator,
+     &hpgl::InterpreterState::plot_y, true},
+    {platform::key::kLeft, platform::scan::kLeft, &Screen::show_left_indicator,
+     &hpgl::InterpreterState::plot_x, true},
+    {platform::key::kRight, platform::scan::kRight, &Screen::show_right_indicator,
+     &hpgl::InterpreterState::plot_x, false},
+};
+
+// A page key: one pen command, however long the key is held.
+struct PenKey {
+  std::uint16_t code;
+  std::uint8_t make;
+  Indicator lit;    // stays lit until the next pen key or leaving
+  Indicator other;  // the other pen box, put back to normal
+  std::uint8_t pen;  // set_pen code: 0 up, 4 down
+};
+
+constexpr PenKey kPenKeys[] = {
+    {platform::key::kPageUp, platform::scan::kPageUp, &Screen::show_pen_up_indicator,
+     &Screen::show_pen_down_indicator, 0},
+    {platform::key::kPageDown, platform::scan::kPageDown, &Screen::show_pen_down_indicator,
+     &Screen::show_pen_up_indicator, 4},
+};
+
+// Esc, A and a; Alt+A (1E00h), Ctrl+A (1E01h) and an A of any other scan
+// code do not leave.
+constexpr std::uint16_t kLeaveCodes[] = {platform::key::kEscape, 0x1E41, 0x1E61};
+
+// A step toward 0 is taken only while the pen stands at least half a step
+// above 0, so that the step never rounds below 0. On whole positions this is
+// the test "above 0"; it differs only at a fraction below one half (left by
+// a drawing, shown as 0), from which one step less would round to -1: a
+// driver position of 65535, a run of the carriage the whole length of its
+// axis.
+bool may_step_toward_zero(float position) { return position >= 0.5f; }
+
+// key_hold for the length of one hold, and the pace of its passes.
+class Hold {
+ public:
+  Hold(platform::Keys& keys, platform::JogPacer* pacer, std::uint8_t make)
+      : keys_(keys), pacer_(pacer), make_(make) {
+    keys_.set_key_hold(true);
+    if (pacer_) pacer_->start_hold();
+  }
+  ~Hold() { keys_.set_key_hold(false); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+  // Waits for the next pass to be due, then tells whether the key is still
+  // down: last_scan, read afresh, is its make code or E0h.
+  bool key_still_down() {
+    if (pacer_) pacer_->wait_for_next_pass();
+    // A held key may keep a loop going without a pulse (at a limit, or a
+    // page key): a stop asked for meanwhile is acted on here.
+    platform::act_on_pending_stop();
+    const std::uint8_t scan = keys_.last_scan();
+    return scan == make_ || scan == platform::scan::kExtended;
+  }
+
+ private:
+  platform::Keys& keys_;
+  platform::JogPacer* pacer_;
+  std::uint8_t make_;
+};
+
+// One step of `jog`, unless it is at its limit.
+void step(hpgl::Interpreter& interpreter, const Jog& jog) {
+  auto& state = interpreter.state;
+  float& position = state.*jog.axis;
+  if (jog.toward_zero) {
+    if (!may_step_toward_zero(position)) return;
+    position = position - 1.0f;
+  } else {
+    position = position + 1.0f;
+  }
+  interpreter.plot_to(state.plot_x, state.plot_y);
+}
+
+}  // namespace
+
+void Program::manual_control() {
+  const std::uint16_t kept_step_delay = driver.settings.step_delay;
+  driver.settings.step_delay = 0;
+  screen.set_rucne_lamp(true);
+  screen.set_auto_lamp(false);
+  if (interpreter.state.pen_state == 'U')
+    screen.show_pen_up_indicator(kLitBackground, kLitForeground);
+  else
+    screen.show_pen_down_indicator(kLitBackground, kLitForeground);
+
+  for (;;) {
+    const std::uint16_t code = keys_.read_key();
+    for (const Jog& jog : kJogs) {
+      if (jog.code != code) continue;
+      (screen.*jog.indicator)(kLitBackground, kLitForeground);
+      step(interpreter, jog);
+      {
+        Hold hold(keys_, jog_pacer_, jog.make);
+        while (hold.key_still_down()) step(interpreter, jog);
+      }
+      (screen.*jog.indicator)(kIndicatorBackground, kIndicatorForeground);
+    }
+    for (const PenKey& pen : kPenKeys) {
+      if (pen.code != code) continue;
+      (screen.*pen.lit)(kLitBackground, kLitForeground);
+      (screen.*pen.other)(kIndicatorBackground, kIndicatorForeground);
+      interpreter.set_pen(pen.pen);
+      Hold hold(keys_, jog_pacer_, pen.make);
+      while (hold.key_still_down()) {
+      }
+    }
+    bool leave = false;
+    for (const std::uint16_t leave_code : kLeaveCodes) leave = leave || code == leave_code;
+    if (leave) break;
+  }
+
+  if (interpreter.state.pen_state == 'U')
+    screen.show_pen_up_indicator(kIndicatorBackground, kIndicatorForeground);
+  else
+    screen.show_pen_down_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.set_window(1, 1, platform::kColumns, platform::kRows);
+  screen.set_foreground(kWhite);
+  screen.set_auto_lamp(true);
+  screen.set_rucne_lamp(false);
+  driver.settings.step_delay = kept_step_delay;
+}
 
 }  // namespace xy::console

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "hpgl/interpreter.h"
 #include "platform/input_file.h"
+#include "platform/jog_clock.h"
 #include "platform/keys.h"
 #include "platform/port.h"
 #include "platform/screen_model.h"
@@ -62,11 +63,17 @@ class Program {
 
   platform::Keys& keys() { return keys_; }
 
+  // Paces the passes of manual control's hold loops; nullptr (a key script)
+  // leaves them unpaced. The pacer is not owned.
+  void set_jog_pacer(platform::JogPacer* pacer) { jog_pacer_ = pacer; }
+  platform::JogPacer* jog_pacer() const { return jog_pacer_; }
+
  private:
   void paint_main_screen();
 
   platform::Port& port_;
   platform::Keys& keys_;
+  platform::JogPacer* jog_pacer_ = nullptr;
 };
 
 }  // namespace xy::console

@@ -17,7 +17,10 @@ struct Options {
   std::optional<std::string> svg;
   bool pace_real = true;
   bool pace_given = false;
-  int jog_rate = 250;          // steps per second of a held key
+  // Steps per second of a held key in manual control. The default is a
+  // little below the plotter's default drawing speed (step_delay 4000, about
+  // 298 steps a second), which its motors follow from a standing start.
+  int jog_rate = 250;
   double travel_width = 420.0; // mm
   double travel_height = 297.0;
   bool batch = false;
