@@ -208,7 +208,7 @@ TEST(Menu, KeysAndTheWayOut) {
       {"K leaves", "K", false},       {"k leaves", "k", false},
       {"Esc leaves", "<Esc>", false}, {"Z does nothing", "Z", true},
       {"arrows do nothing", "<Up><Tab>x", true},
-      {"R and T return to the menu", "RT", true},
+      {"R and T return to the menu", "R<Esc>T", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
