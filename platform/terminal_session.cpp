@@ -27,7 +27,9 @@ constexpr int kIn = STDIN_FILENO;
 // What putting the terminal back needs, saved while taking it: plain data,
 // so that a crash handler can use it.
 struct RestoreState {
-  int out_fd = -1;
+  int out_fd = -1;    // the painter's
+  int leave_fd = -1;  // the same terminal, for the leaving bytes
+  int null_fd = -1;   // /dev/null, put under the painter's descriptor in a crash
   termios saved_termios{};
   bool have_keyboard_mode = false;
   int keyboard_mode = 0;
@@ -61,12 +63,20 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 // discarded so that the shell does not read it. Async-signal-safe.
 void restore_terminal_now() {
   const int saved_errno = errno;
-  if (g_restore.out_fd >= 0) write_all(g_restore.out_fd, g_restore.leave, g_restore.leave_length);
+  if (g_restore.leave_fd >= 0) write_all(g_restore.leave_fd, g_restore.leave, g_restore.leave_length);
   if (g_restore.have_keyboard_mode) ::ioctl(kIn, KDSKBMODE, g_restore.keyboard_mode);
   ::tcsetattr(kIn, TCSANOW, &g_restore.saved_termios);
   ::tcflush(kIn, TCIFLUSH);
   if (g_restore.flags_fd >= 0) ::fcntl(g_restore.flags_fd, F_SETFL, g_restore.saved_flags);
   errno = saved_errno;
+}
+
+// The crash restore: the painter may still be running, so its descriptor is
+// pointed at /dev/null first; a frame already being written ends before the
+// leaving bytes (a terminal takes one write at a time), none comes after.
+void restore_terminal_after_crash() {
+  if (g_restore.null_fd >= 0 && g_restore.out_fd >= 0) ::dup2(g_restore.null_fd, g_restore.out_fd);
+  restore_terminal_now();
 }
 
 void set_leave_bytes(const TerminalProfile& profile) {
@@ -181,6 +191,8 @@ std::unique_ptr<TerminalSession> TerminalSession::open(const ScreenModel& model,
   }
   session->out_fd_ = out_fd;
   g_restore.out_fd = out_fd;
+  g_restore.leave_fd = ::fcntl(out_fd, F_DUPFD_CLOEXEC, 3);
+  g_restore.null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
   int keyboard_mode = 0;
   const bool console = ::ioctl(kIn, KDGKBMODE, &keyboard_mode) == 0;
@@ -214,7 +226,7 @@ std::unique_ptr<TerminalSession> TerminalSession::open(const ScreenModel& model,
     session->source_ = std::make_unique<PlainTerminalKeys>(keys);
   }
   set_leave_bytes(profile);
-  set_crash_terminal_restore(&restore_terminal_now);
+  set_crash_terminal_restore(&restore_terminal_after_crash);
 
   const std::string enter = enter_sequence(profile);
   write_all(out_fd, enter.data(), enter.size());
@@ -262,9 +274,9 @@ void TerminalSession::restore() {
   remove_terminal_handlers();
   painter_.reset();
   input_.reset();
-  if (out_fd_ >= 0) ::close(out_fd_);
-  g_restore.out_fd = -1;
-  g_restore.flags_fd = -1;
+  for (int fd : {out_fd_, g_restore.leave_fd, g_restore.null_fd})
+    if (fd >= 0) ::close(fd);
+  g_restore = RestoreState{};
   out_fd_ = -1;
 }
 
