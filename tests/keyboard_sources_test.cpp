@@ -229,8 +229,6 @@ TEST_F(TapHoldTest, ModifiersAreHeldForTheHold) {
   EXPECT_EQ(sink.take(), "1D E0 48 E0 C8 9D 1D E0 48 E0 C8 9D");
 }
 
-std::string kitty_press(const std::string& body) { return "\x1b[" + body; }
-
 TEST(KittyKeys, PressRepeatRelease) {
   const BytesCase cases[] = {
       {"up pressed", "\x1b[1;1:1A", "E0 48"},

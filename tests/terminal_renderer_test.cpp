@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -91,10 +92,8 @@ TEST(Cp437, ControlCodesShowTheirGlyphs) {
 
 // A 3x2 screen: "AB►" white on blue (the ► yellow on cyan), " ╔x" below.
 struct SmallScreen {
-  std::vector<Cell> cells = {
-      {'A', 0x1F}, {'B', 0x1F}, {0x10, 0x3E},
-      {' ', 0x07}, {0xC9, 0x1F}, {'x', 0x0C},
-  };
+  std::array<Cell, 6> cells{Cell{'A', 0x1F}, Cell{'B', 0x1F}, Cell{0x10, 0x3E},
+                           Cell{' ', 0x07}, Cell{0xC9, 0x1F}, Cell{'x', 0x0C}};
   FrameView view(int cursor_column = 2, int cursor_row = 1, bool visible = true) const {
     return FrameView{3, 2, cells.data(), cursor_column, cursor_row, visible};
   }
