@@ -6,14 +6,18 @@
 #include <string>
 #include <variant>
 
+#include "console/live_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "platform/command_line.h"
 #include "platform/jog_clock.h"
 #include "platform/key_script.h"
 #include "platform/plotter_port.h"
+#include "platform/signals.h"
 #include "platform/svg.h"
+#include "platform/terminal_session.h"
 #include "platform/trace.h"
+#include "platform/way_out.h"
 
 namespace xy::console {
 namespace {
@@ -101,6 +105,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   std::unique_ptr<platform::Keys> keys;
   ScriptKeys* script_keys = nullptr;
+  LiveKeys* live_keys = nullptr;
   if (options.keys) {
     auto script = platform::parse_key_script(*options.keys);
     if (auto* error = std::get_if<platform::ScriptError>(&script)) {
@@ -113,8 +118,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   } else if (options.batch) {
     keys = std::make_unique<BatchKeys>();
   } else {
-    std::fprintf(err, "xy4140: the full screen is not available in this build; use --batch or --keys\n");
-    return kExitUsage;
+    auto owned = std::make_unique<LiveKeys>();
+    live_keys = owned.get();
+    keys = std::move(owned);
   }
 
   if (options.batch && !platform::is_readable_regular_file(complete_file_name(*options.file))) {
@@ -158,26 +164,52 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
 
+  platform::install_stop_handlers();
+  // The full screen's terminal, put back on every way out (its destructor
+  // included).
+  std::unique_ptr<platform::TerminalSession> terminal;
+  if (live_keys) {
+    std::string message;
+    terminal = platform::TerminalSession::open(screen_model, *live_keys,
+                                               [live_keys] { live_keys->wake(); }, message);
+    if (!terminal) {
+      std::fprintf(err, "xy4140: %s\n", message.c_str());
+      return kExitFailure;
+    }
+  }
+
   int status = 0;
+  int stop_signal = 0;
   std::string screen_error;
   const char* first_argument = options.file ? options.file->c_str() : nullptr;
-  if (options.batch) {
-    program.start_up(first_argument);
-    const Figures before = figures_of(program);
-    program.interpreter.run_drawing();
-    print_summary(out, before, figures_of(program));
-    if (options.screen) screen_error = write_screen(*options.screen, screen_model);
-    program.shut_down();
-  } else {
-    try {
+  try {
+    if (options.batch) {
       program.start_up(first_argument);
-      program.menu_loop();
-    } catch (const platform::KeysExhausted&) {
-      status = program.console.at_menu ? 0 : kExitScriptUsedUp;
+      const Figures before = figures_of(program);
+      program.interpreter.run_drawing();
+      print_summary(out, before, figures_of(program));
+      if (options.screen) screen_error = write_screen(*options.screen, screen_model);
+      program.shut_down();
+    } else {
+      try {
+        program.start_up(first_argument);
+        program.menu_loop();
+      } catch (const platform::KeysExhausted&) {
+        status = program.console.at_menu ? 0 : kExitScriptUsedUp;
+      }
+      if (options.screen) screen_error = write_screen(*options.screen, screen_model);
+      program.shut_down();
     }
-    if (options.screen) screen_error = write_screen(*options.screen, screen_model);
-    program.shut_down();
+    if (terminal) terminal->close();  // the last frame painted, then the terminal put back
+  } catch (const platform::EmergencyStop& stop) {
+    stop_signal = stop.signal;
+    // ---- The pen lift of the emergency stop goes here, before anything else. ----
+    if (terminal) terminal->restore();
   }
+  terminal.reset();
+  // A stop that came when nothing was left to notice it still ends the run
+  // as that signal.
+  if (stop_signal == 0) stop_signal = platform::g_stop_signal.load();
   (void)script_keys;
 
   int failure = 0;
@@ -195,6 +227,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       failure = kExitFailure;
     }
   }
+  if (stop_signal != 0) platform::die_of_signal(stop_signal);
   return failure ? failure : status;
 }
 

@@ -1,0 +1,37 @@
+#include "console/live_keys.h"
+
+#include "platform/signals.h"
+#include "platform/way_out.h"
+
+namespace xy::console {
+
+std::uint16_t LiveKeys::read_key() {
+  for (;;) {
+    platform::act_on_pending_stop();
+    if (const auto code = hook_.bios.wait_pop()) return *code;
+  }
+}
+
+bool LiveKeys::key_waiting() {
+  platform::act_on_pending_stop();
+  return hook_.bios.peek().has_value();
+}
+
+std::uint8_t LiveKeys::last_scan() {
+  platform::act_on_pending_stop();
+  return hook_.last_scan.load(std::memory_order_acquire);
+}
+
+void LiveKeys::scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) {
+  if (hooked_.load())
+    hook_.kbd_hook(byte, character);
+  else
+    hook_.bios.interrupt(byte, false, character);
+}
+
+void LiveKeys::emergency_stop() {
+  platform::request_stop(SIGINT);
+  hook_.bios.wake();
+}
+
+}  // namespace xy::console

@@ -1,0 +1,39 @@
+#pragma once
+// The keyboard of the full screen: the terminal's keyboard source calls the
+// keyboard hook from the input thread, as the keyboard interrupt would, and
+// the main flow reads the BIOS-like buffer behind it. Before the hook is
+// installed and after it is given back, keys go to the BIOS buffer as they
+// would without the hook. A key read waits until a key comes or a stop is
+// pending; a pending stop (a signal, Ctrl+C) is thrown as EmergencyStop from
+// every read, so the main flow unwinds from wherever it waits or tests.
+
+#include <atomic>
+#include <csignal>
+
+#include "console/keyboard_hook.h"
+#include "platform/keys.h"
+#include "platform/scan_code_sink.h"
+
+namespace xy::console {
+
+class LiveKeys final : public platform::Keys, public platform::ScanCodeSink {
+ public:
+  void install_kbd_hook() override { hooked_.store(true); }
+  void restore_kbd_vector() override { hooked_.store(false); }
+  std::uint16_t read_key() override;
+  bool key_waiting() override;
+  std::uint8_t last_scan() override;
+  void set_key_hold(bool hold) override { hook_.key_hold.store(hold ? 1 : 0); }
+
+  // The input thread's side.
+  void scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) override;
+  void emergency_stop() override;
+  // Ends a key read under way, for a stop to be acted on.
+  void wake() { hook_.bios.wake(); }
+
+ private:
+  KeyboardHook hook_;
+  std::atomic<bool> hooked_{false};
+};
+
+}  // namespace xy::console
