@@ -28,6 +28,10 @@ struct ConsoleState {
   bool at_menu = false;
 };
 
+// The name file selection opens for `name`: ".hpg" appended when the name
+// holds no '.' anywhere.
+std::string with_default_extension(std::string name);
+
 class Program {
  public:
   Program(platform::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
