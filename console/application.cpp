@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "console/program.h"
@@ -116,10 +117,15 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     return kExitUsage;
   }
 
-  if (options.batch && !platform::is_readable_regular_file(*options.file)) {
-    std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
-                 options.file->c_str());
-    return kExitFailure;
+  // Checked under the name the start-up's file selection will open: in
+  // --batch no operator could answer its prompt for another name.
+  if (options.batch) {
+    const std::string name = with_default_extension(*options.file);
+    if (!platform::is_readable_regular_file(name)) {
+      std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
+                   name.c_str());
+      return kExitFailure;
+    }
   }
   if (options.plotter != "sim") {
     std::fprintf(err, "xy4140: --plotter %s: real parallel ports are not supported in this build\n",
@@ -135,12 +141,14 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     }
   }
   platform::SvgDrawing drawing;
-  if (options.svg) {
-    // Created now, so that a path that cannot be written is an error before
-    // any pulse; the drawing itself is written at the end.
-    std::ofstream probe(*options.svg, std::ios::binary | std::ios::trunc);
+  // The SVG and the screen file are created now, so that a path that cannot
+  // be written is an error before any pulse; they are written at the end.
+  for (const auto& [path, what] : {std::pair{options.svg, "the drawing"},
+                                   std::pair{options.screen, "the screen file"}}) {
+    if (!path) continue;
+    std::ofstream probe(*path, std::ios::binary | std::ios::trunc);
     if (!probe) {
-      std::fprintf(err, "xy4140: cannot create the drawing %s\n", options.svg->c_str());
+      std::fprintf(err, "xy4140: cannot create %s %s\n", what, path->c_str());
       return kExitFailure;
     }
   }
