@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -18,6 +19,20 @@ bool parse_positive_double(std::string_view text, double& value) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
   return status == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
          value > 0;
+}
+
+// The whole content of a regular file; false when `path` is no regular
+// file (a folder opens, but reads nothing) or a read fails.
+bool read_regular_file(const std::string& path, std::string& content) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  content = text.str();
+  return true;
 }
 
 }  // namespace
@@ -127,11 +142,11 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
     } else if (name == "--keys") {
       if (!(error = value(text))) {
         if (text.starts_with("@")) {
-          std::ifstream in(text.substr(1), std::ios::binary);
-          if (!in) return CommandLineError{"--keys " + text + ": cannot read " + text.substr(1)};
-          std::ostringstream content;
-          content << in.rdbuf();
-          std::string script = content.str();
+          const std::string path = text.substr(1);
+          std::string script;
+          if (!read_regular_file(path, script))
+            return CommandLineError{"--keys " + text + ": cannot read " + path +
+                                    " (it must be a readable regular file)"};
           // A script file's last line end is no key.
           while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
           options.keys = script;
