@@ -8,10 +8,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "console/application.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "platform/plotter_port.h"
@@ -220,6 +228,60 @@ TEST(HostileDrawings, RandomBytesEnd) {
     EXPECT_GT(run.counters().commands, 0u);
     EXPECT_TRUE(run.driver_matches_carriage());
     EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+  }
+}
+
+// The text a stream written by the program holds.
+std::string text_of(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::getc(stream)) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+// A carriage driven a long way (a negative position wraps to 65535) is the
+// plotter's own behaviour: the run ends, and the summary of --batch says at
+// which end stops the steps were lost.
+TEST(HostileDrawings, ARunIntoTheEndStopsEndsAndTheSummarySaysWhereStepsWereLost) {
+  struct StopCase {
+    const char* name;
+    const char* drawing;
+    const char* travel;
+    const char* pulses;
+    const char* lost;
+  };
+  const StopCase cases[] = {
+      {"a negative position runs to the far stops", "PA-4,-4;", "420,297",
+       "pulses: X 65535, Y 65535", "lost steps: 123900 (X max 61335, Y max 62565)"},
+      {"and back to the near ones", "PA-4,-4;PA0,0;", "420,297", "pulses: X 131070, Y 131070",
+       "lost steps: 247800 (X min 61335, X max 61335, Y min 62565, Y max 62565)"},
+      {"exactly the travel loses nothing", "PA16800,11880;", "420,297",
+       "pulses: X 4200, Y 2970", "lost steps: 0"},
+      {"one step past the X travel", "PA404,4;", "10,10", "pulses: X 101, Y 1",
+       "lost steps: 1 (X max 1)"},
+      {"one step past each Y stop", "PA0,404;PA0,0;", "10,10", "pulses: X 0, Y 202",
+       "lost steps: 2 (Y min 1, Y max 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char path[] = "/tmp/xy4140-hostile-XXXXXX.hpg";
+    const int descriptor = ::mkstemps(path, 4);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, c.drawing, std::strlen(c.drawing)),
+              static_cast<ssize_t>(std::strlen(c.drawing)));
+    ::close(descriptor);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::vector<const char*> argv = {"xy4140", "--pace", "none", "--travel", c.travel,
+                                           "--batch", path};
+    const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+    ::unlink(path);
+    const std::string summary = text_of(out);
+    EXPECT_EQ(status, 0) << text_of(err);
+    EXPECT_NE(summary.find(std::string(c.pulses) + "\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(std::string(c.lost) + "\n"), std::string::npos) << summary;
+    std::fclose(out);
+    std::fclose(err);
   }
 }
 
