@@ -15,10 +15,13 @@ bool parse_int(std::string_view text, int& value) {
   return status == std::errc() && end == text.data() + text.size();
 }
 
-bool parse_positive_double(std::string_view text, double& value) {
+// A length of travel in mm: from one step (0.1 mm) to 10 m, far beyond the
+// 65536 steps the driver can count, so that every travel is a whole number
+// of steps that fits any integer.
+bool parse_travel(std::string_view text, double& value) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
   return status == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-         value > 0;
+         value >= kMinimumTravel && value <= kMaximumTravel;
 }
 
 // The whole content of a regular file; false when `path` is no regular
@@ -135,9 +138,10 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
       if (!(error = value(text))) {
         const auto comma = text.find(',');
         if (comma == std::string::npos ||
-            !parse_positive_double(std::string_view(text).substr(0, comma), options.travel_width) ||
-            !parse_positive_double(std::string_view(text).substr(comma + 1), options.travel_height))
-          return CommandLineError{"--travel " + text + ": give width and height in mm, as 420,297"};
+            !parse_travel(std::string_view(text).substr(0, comma), options.travel_width) ||
+            !parse_travel(std::string_view(text).substr(comma + 1), options.travel_height))
+          return CommandLineError{"--travel " + text +
+                                  ": give width and height in mm, as 420,297 (0.1 to 10000 each)"};
       }
     } else if (name == "--keys") {
       if (!(error = value(text))) {

@@ -128,6 +128,8 @@ TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
       {"a travel of nan", {"--travel", "nan,297", "--batch", "plot.hpg"}, "--travel"},
       {"a travel of inf", {"--travel", "420,inf", "--batch", "plot.hpg"}, "--travel"},
       {"a travel beyond double", {"--travel", "1e400,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel beyond 10 m", {"--travel", "1e300,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel below one step", {"--travel", "420,0.05", "--batch", "plot.hpg"}, "--travel"},
       {"a travel of three numbers", {"--travel", "420,297,5", "--batch", "plot.hpg"}, "--travel"},
       {"a travel of a comma", {"--travel", ",", "--batch", "plot.hpg"}, "--travel"},
       {"--batch without FILE", {"--batch"}, "FILE"},
