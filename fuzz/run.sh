@@ -30,9 +30,9 @@ run_one() {
   mkdir -p "$work/corpus"
   local seed
   for seed in $(seeds_of "$target"); do
-    [ -d "$seed" ] && find "$seed" -maxdepth 1 -type f -exec cp -n {} "$work/corpus/" \;
+    [ -d "$seed" ] && find "$seed" -maxdepth 1 -type f -exec cp -n {} "$work/corpus/" \; || true
   done
-  [ -d "$here/regressions/$target" ] && cp -n "$here/regressions/$target"/* "$work/corpus/" 2>/dev/null
+  [ -d "$here/regressions/$target" ] && cp -n "$here/regressions/$target"/* "$work/corpus/" 2>/dev/null || true
   cd "$work"
   "$build/fuzz/$target" -max_total_time="$seconds" -jobs=1 -timeout=20 -max_len=16384 \
     -rss_limit_mb=4096 -artifact_prefix="$work/" corpus >/dev/null 2>&1 || true
