@@ -138,7 +138,9 @@ TEST(HostileDrawings, LineCommandsEndWithTheirOwnBehaviour) {
     EXPECT_EQ(run.drv_x(), c.drv_x);
     EXPECT_EQ(run.drv_y(), c.drv_y);
     EXPECT_TRUE(run.driver_matches_carriage());
-    if (c.mnemonic) EXPECT_EQ(run.counters().unknown_by_mnemonic.at(c.mnemonic), 1u);
+    if (c.mnemonic) {
+      EXPECT_EQ(run.counters().unknown_by_mnemonic.at(c.mnemonic), 1u);
+    }
     EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
     // The end of the run: AUTO lit again, columns 10 to 41 of row 21 blank.
     EXPECT_EQ(run.cells(10, 21, 32), std::string(32, ' '));
