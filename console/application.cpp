@@ -1,9 +1,11 @@
 #include "console/application.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "console/live_keys.h"
@@ -30,10 +32,12 @@ struct Figures {
   std::uint64_t commands = 0, unknown = 0, pulses_x = 0, pulses_y = 0, pen_commands = 0,
                 wait_periods = 0;
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
+  platform::LostSteps lost;
 };
 
-Figures figures_of(const Program& program) {
+Figures figures_of(const Program& program, const platform::Mechanism& mechanism) {
   Figures f;
+  f.lost = mechanism.lost();
   f.commands = program.interpreter.counters.commands;
   f.unknown = program.interpreter.counters.unknown;
   f.unknown_by_mnemonic = program.interpreter.counters.unknown_by_mnemonic;
@@ -52,6 +56,26 @@ std::string clock_text(std::uint64_t periods) {
                 static_cast<unsigned long long>(seconds / 60 % 60),
                 static_cast<unsigned long long>(seconds % 60));
   return text;
+}
+
+// Steps the end stops held during the run, and at which stops: "0", or
+// "61335 (X max 61335)".
+std::string lost_steps_text(const platform::LostSteps& before, const platform::LostSteps& after) {
+  const std::pair<const char*, std::uint64_t> stops[] = {
+      {"X min", after.x_min - before.x_min},
+      {"X max", after.x_max - before.x_max},
+      {"Y min", after.y_min - before.y_min},
+      {"Y max", after.y_max - before.y_max},
+  };
+  std::uint64_t total = 0;
+  std::string where;
+  for (const auto& [stop, count] : stops) {
+    if (count == 0) continue;
+    total += count;
+    if (!where.empty()) where += ", ";
+    where += std::string(stop) + " " + std::to_string(count);
+  }
+  return where.empty() ? "0" : std::to_string(total) + " (" + where + ")";
 }
 
 // The summary of one drawing run: the figures after it less those before.
@@ -74,6 +98,7 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after) 
   std::fprintf(out, "pen commands: %llu\n",
                static_cast<unsigned long long>(after.pen_commands - before.pen_commands));
   std::fprintf(out, "plotting time: %s\n", clock_text(after.wait_periods - before.wait_periods).c_str());
+  std::fprintf(out, "lost steps: %s\n", lost_steps_text(before.lost, after.lost).c_str());
 }
 
 std::string write_screen(const std::string& path, const platform::ScreenModel& model) {
@@ -123,10 +148,15 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     keys = std::move(owned);
   }
 
-  if (options.batch && !platform::is_readable_regular_file(complete_file_name(*options.file))) {
-    std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
-                 complete_file_name(*options.file).c_str());
-    return kExitFailure;
+  // Checked under the name the start-up's file selection will open: in
+  // --batch no operator could answer its prompt for another name.
+  if (options.batch) {
+    const std::string name = with_default_extension(*options.file);
+    if (!platform::is_readable_regular_file(name)) {
+      std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
+                   name.c_str());
+      return kExitFailure;
+    }
   }
   if (options.plotter != "sim") {
     std::fprintf(err, "xy4140: --plotter %s: real parallel ports are not supported in this build\n",
@@ -142,12 +172,14 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     }
   }
   platform::SvgDrawing drawing;
-  if (options.svg) {
-    // Created now, so that a path that cannot be written is an error before
-    // any pulse; the drawing itself is written at the end.
-    std::ofstream probe(*options.svg, std::ios::binary | std::ios::trunc);
+  // The SVG and the screen file are created now, so that a path that cannot
+  // be written is an error before any pulse; they are written at the end.
+  for (const auto& [path, what] : {std::pair{options.svg, "the drawing"},
+                                   std::pair{options.screen, "the screen file"}}) {
+    if (!path) continue;
+    std::ofstream probe(*path, std::ios::binary | std::ios::trunc);
     if (!probe) {
-      std::fprintf(err, "xy4140: cannot create the drawing %s\n", options.svg->c_str());
+      std::fprintf(err, "xy4140: cannot create %s %s\n", what, path->c_str());
       return kExitFailure;
     }
   }
@@ -155,6 +187,11 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::PlotterPort port(nullptr, options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
                              options.trace ? trace.get() : nullptr);
   if (options.svg) port.mechanism().set_listener(&drawing);
+  // The simulated plotter keeps its carriage within its travel; one step is
+  // 0.1 mm. A real plotter's own stops do that on the machine.
+  if (options.plotter == "sim")
+    port.mechanism().set_travel(std::llround(options.travel_width * 10.0),
+                                std::llround(options.travel_height * 10.0));
   platform::ScreenModel screen_model;
   Program program(port, screen_model, *keys);
   // A held key in manual control steps at --jog-rate on the wall clock,
@@ -185,9 +222,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   try {
     if (options.batch) {
       program.start_up(first_argument);
-      const Figures before = figures_of(program);
+      const Figures before = figures_of(program, port.mechanism());
       program.interpreter.run_drawing();
-      print_summary(out, before, figures_of(program));
+      print_summary(out, before, figures_of(program, port.mechanism()));
       if (options.screen) screen_error = write_screen(*options.screen, screen_model);
       program.shut_down();
     } else {

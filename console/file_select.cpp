@@ -10,10 +10,6 @@
 
 namespace xy::console {
 
-std::string complete_file_name(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".hpg" : name;
-}
-
 void Program::edit_file_name() {
   std::array<std::uint8_t, 15> buffer{};
   buffer[0] = 13;
@@ -33,13 +29,18 @@ void Program::edit_file_name() {
   screen.cursor_shape(platform::kCursorHidden);
 }
 
+std::string with_default_extension(std::string name) {
+  if (name.find('.') == std::string::npos) name += ".hpg";
+  return name;
+}
+
 void Program::select_file(int prompt, const std::string& name) {
   for (;;) {
     if (prompt == 1)
       edit_file_name();
     else
       console.file_name = name;
-    console.file_name = complete_file_name(console.file_name);
+    console.file_name = with_default_extension(console.file_name);
     if (plot_file.open(console.file_name)) break;
     screen.put_text_at(10, 23, "Chybny nazev souboru");
     prompt = 1;

@@ -21,10 +21,6 @@ namespace xy::console {
 // The version line of the main screen (column 31, row 5).
 inline constexpr const char* kVersionLine = "verze " XY4140_VERSION " pro Linux";
 
-// The name file selection opens for `name`: ".hpg" appended when the name
-// holds no dot anywhere.
-std::string complete_file_name(const std::string& name);
-
 struct ConsoleState {
   // The selected name, held whole; the field at 25, 8 shows what fits in its
   // 12 cells. 12 spaces until a name is set.
@@ -32,6 +28,10 @@ struct ConsoleState {
   // The menu is waiting for a key (what a used-up key script ends at).
   bool at_menu = false;
 };
+
+// The name file selection opens for `name`: ".hpg" appended when the name
+// holds no '.' anywhere.
+std::string with_default_extension(std::string name);
 
 class Program {
  public:

@@ -52,6 +52,9 @@ double convert_number(const char* text, const char** end) {
 
 int Interpreter::parse_params() {
   const char* text = state.cmd_buf.data();
+  // A text shorter than its mnemonic has no numbers; what lies behind its
+  // NUL is text of an earlier command and is never read.
+  if (text[0] == '\0' || text[1] == '\0') return 0;
   const char* p = text + 2;
   while (*p == ' ') ++p;
   if (*p == ';' || *p == '\0') return 0;

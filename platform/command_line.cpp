@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -14,10 +15,27 @@ bool parse_int(std::string_view text, int& value) {
   return status == std::errc() && end == text.data() + text.size();
 }
 
-bool parse_positive_double(std::string_view text, double& value) {
+// A length of travel in mm: from one step (0.1 mm) to 10 m, far beyond the
+// 65536 steps the driver can count, so that every travel is a whole number
+// of steps that fits any integer.
+bool parse_travel(std::string_view text, double& value) {
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
   return status == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-         value > 0;
+         value >= kMinimumTravel && value <= kMaximumTravel;
+}
+
+// The whole content of a regular file; false when `path` is no regular
+// file (a folder opens, but reads nothing) or a read fails.
+bool read_regular_file(const std::string& path, std::string& content) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  content = text.str();
+  return true;
 }
 
 }  // namespace
@@ -120,18 +138,19 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
       if (!(error = value(text))) {
         const auto comma = text.find(',');
         if (comma == std::string::npos ||
-            !parse_positive_double(std::string_view(text).substr(0, comma), options.travel_width) ||
-            !parse_positive_double(std::string_view(text).substr(comma + 1), options.travel_height))
-          return CommandLineError{"--travel " + text + ": give width and height in mm, as 420,297"};
+            !parse_travel(std::string_view(text).substr(0, comma), options.travel_width) ||
+            !parse_travel(std::string_view(text).substr(comma + 1), options.travel_height))
+          return CommandLineError{"--travel " + text +
+                                  ": give width and height in mm, as 420,297 (0.1 to 10000 each)"};
       }
     } else if (name == "--keys") {
       if (!(error = value(text))) {
         if (text.starts_with("@")) {
-          std::ifstream in(text.substr(1), std::ios::binary);
-          if (!in) return CommandLineError{"--keys " + text + ": cannot read " + text.substr(1)};
-          std::ostringstream content;
-          content << in.rdbuf();
-          std::string script = content.str();
+          const std::string path = text.substr(1);
+          std::string script;
+          if (!read_regular_file(path, script))
+            return CommandLineError{"--keys " + text + ": cannot read " + path +
+                                    " (it must be a readable regular file)"};
           // A script file's last line end is no key.
           while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
           options.keys = script;

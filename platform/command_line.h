@@ -10,6 +10,10 @@
 
 namespace xy::platform {
 
+// The bounds of --travel, in mm.
+inline constexpr double kMinimumTravel = 0.1;
+inline constexpr double kMaximumTravel = 10000.0;
+
 struct Options {
   std::optional<std::string> file;
   std::string plotter = "sim";
@@ -21,7 +25,7 @@ struct Options {
   // little below the plotter's default drawing speed (step_delay 4000, about
   // 298 steps a second), which its motors follow from a standing start.
   int jog_rate = 250;
-  double travel_width = 420.0; // mm
+  double travel_width = 420.0; // mm, kMinimumTravel to kMaximumTravel
   double travel_height = 297.0;
   bool batch = false;
   std::optional<std::string> keys;  // the script text (after reading @PATH)

@@ -4,17 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <utility>
+
 namespace xy::platform {
 
-InputFile::~InputFile() {
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
   if (stream_) std::fclose(stream_);
+  stream_ = nullptr;
+}
+
+void InputFile::open_bytes(std::string bytes) {
+  close();
+  bytes_ = std::move(bytes);
+  // fmemopen reads exactly the bytes given, NUL bytes included; a buffer of
+  // size 0 is an empty stream.
+  stream_ = ::fmemopen(bytes_.data(), bytes_.size(), "rb");
 }
 
 bool InputFile::open(const std::string& name) {
-  if (stream_) {
-    std::fclose(stream_);
-    stream_ = nullptr;
-  }
+  close();
   if (name.empty()) return false;
   // O_NONBLOCK keeps a FIFO without a writer from blocking the open; the
   // descriptor is checked to be a regular file before it becomes the stream.

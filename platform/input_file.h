@@ -18,6 +18,9 @@ class InputFile {
   // Opens `name` for reading ("rb"); the stream open before is closed first.
   // False when the name does not open; then no stream is open.
   bool open(const std::string& name);
+  // Makes `bytes` the stream, as if a file held them (tests and fuzzing);
+  // the stream open before is closed first.
+  void open_bytes(std::string bytes);
   // The next byte (0 to 255), or -1 at the end or on a read error.
   int next_byte() { return stream_ ? std::getc(stream_) : -1; }
   // Back to the first byte.
@@ -25,7 +28,10 @@ class InputFile {
   bool is_open() const { return stream_ != nullptr; }
 
  private:
+  void close();
+
   std::FILE* stream_ = nullptr;
+  std::string bytes_;  // what an in-memory stream reads
 };
 
 // True when `name` names a regular file that can be opened for reading.

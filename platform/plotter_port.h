@@ -47,6 +47,7 @@ class PlotterPort final : public Port {
   }
 
   Mechanism& mechanism() { return mechanism_; }
+  const Mechanism& mechanism() const { return mechanism_; }
 
   // The I/O address the simulated plotter answers at: LPT1's usual one.
   static constexpr std::uint16_t kSimulatedAddress = 0x378;

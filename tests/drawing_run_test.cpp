@@ -109,7 +109,7 @@ std::string run(const std::string& arguments) {
   return std::string(XY4140_BINARY) + " " + arguments + " >/dev/null 2>&1";
 }
 
-TEST(CommandLine, BatchTraceIsStartUpPlusOneRun) {
+TEST(ProgramRun, BatchTraceIsStartUpPlusOneRun) {
   testing::TempFile drawing("PA8,4;PD;PA0,0;");
   testing::TempFile trace_file("", ".log");
   ASSERT_EQ(std::system(run("--batch --pace none --trace " + trace_file.path() + " " + drawing.path()).c_str()), 0);
@@ -128,18 +128,21 @@ TEST(CommandLine, BatchTraceIsStartUpPlusOneRun) {
   EXPECT_EQ(lines_of(trace_file.path()), expected);
 }
 
-TEST(CommandLine, BatchSummary) {
+TEST(ProgramRun, BatchSummary) {
   testing::TempFile drawing("IN;PA8,4;PD;PA0,0;SC1;IN;PU");
   testing::TempFile summary("", ".txt");
   ASSERT_EQ(std::system((std::string(XY4140_BINARY) + " --batch --pace none " + drawing.path() + " >" +
                          summary.path()).c_str()),
             0);
-  EXPECT_EQ(lines_of(summary.path()),
+  auto lines = lines_of(summary.path());
+  ASSERT_GE(lines.size(), 5u);
+  lines.resize(5);  // the figures every summary opens with
+  EXPECT_EQ(lines,
             (std::vector<std::string>{"commands: 6", "unknown: 3 (IN 2, SC 1)", "pulses: X 4, Y 2",
                                       "pen commands: 1", "plotting time: 0:00:00"}));
 }
 
-TEST(CommandLine, BatchOpensTheNameFileSelectionWould) {
+TEST(ProgramRun, BatchOpensTheNameFileSelectionWould) {
   testing::TempFile drawing("PA8,4;", ".hpg");
   const std::string stem = drawing.path().substr(0, drawing.path().size() - 4);
   EXPECT_EQ(std::system(run("--batch --pace none " + stem).c_str()), 0) << "\".hpg\" is added";
@@ -148,7 +151,7 @@ TEST(CommandLine, BatchOpensTheNameFileSelectionWould) {
       << "a name without a dot is opened with \".hpg\", which does not exist";
 }
 
-TEST(CommandLine, KeyScriptEndsAndExitStatus) {
+TEST(ProgramRun, KeyScriptEndsAndExitStatus) {
   testing::TempFile screen("", ".txt");
   testing::TempFile drawing("PD;PA8,0;");
   const struct {

@@ -1,9 +1,12 @@
-// The number rules: truncation toward zero, the low 16 bits, and what the
-// conversions give where no integer can hold the value.
+// The conversions of the plotter's number rules over every kind of value:
+// each is defined for NaN, infinities and magnitudes beyond 2^63 (the
+// sanitizer build would stop at an undefined one) and keeps the low 16 bits
+// of whatever fits.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "hpgl/numbers.h"
@@ -11,21 +14,30 @@
 namespace xy {
 namespace {
 
-TEST(Numbers, TruncateToInt16) {
-  const struct {
+TEST(Numbers, TruncateToInt16KeepsTheLow16BitsOfWhatFits) {
+  struct Case {
     const char* name;
     extended value;
     std::int16_t expected;
-  } cases[] = {
-      {"toward zero, positive", 2.9L, 2},
-      {"toward zero, negative", -2.9L, -2},
-      {"low 16 bits", 65537.0L, 1},
-      {"32768 reads negative", 32768.0L, -32768},
-      {"negative wraps", -65535.0L, 1},
-      {"just below 2^63 keeps its low bits", 9223372036854774784.0L, -1024},
-      {"2^63 and beyond", 9223372036854775808.0L, 0},
-      {"huge negative", -1e30L, 0},
-      {"infinity", std::numeric_limits<extended>::infinity(), 0},
+  };
+  constexpr extended kInfinity = std::numeric_limits<extended>::infinity();
+  const Case cases[] = {
+      {"toward zero, positive", 1.9L, 1},
+      {"toward zero, negative", -1.9L, -1},
+      {"the largest 16-bit value", 32767.99L, 32767},
+      {"the smallest 16-bit value", -32768.5L, -32768},
+      {"32768 reads as negative", 32768.0L, -32768},
+      {"65535 reads as -1", 65535.0L, -1},
+      {"65536 above a value is that value", 65541.0L, 5},
+      {"one below -32768 wraps", -32769.0L, 32767},
+      {"2^62 + 7, exact at extended precision", 4611686018427387911.0L, 7},
+      {"just below 2^63", 9223372036854775807.0L, -1},
+      {"2^63: the integer indefinite", 9223372036854775808.0L, 0},
+      {"-2^63", -9223372036854775808.0L, 0},
+      {"beyond 2^63", 1e30L, 0},
+      {"beyond -2^63", -1e30L, 0},
+      {"infinity", kInfinity, 0},
+      {"minus infinity", -kInfinity, 0},
       {"NaN", std::numeric_limits<extended>::quiet_NaN(), 0},
   };
   for (const auto& c : cases) {
@@ -34,14 +46,28 @@ TEST(Numbers, TruncateToInt16) {
   }
 }
 
-TEST(Numbers, RoundToStep) {
-  const struct {
+TEST(Numbers, RoundToStepSendsHalvesUp) {
+  struct Case {
+    const char* name;
     float value;
     std::int16_t expected;
-  } cases[] = {{2.5f, 3}, {-2.5f, -2}, {-0.5f, 0}, {0.49999997f, 0}, {32767.5f, -32768},
-               {65536.0f, 0}, {-1.5f, -1}};
+  };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"2.5 goes up", 2.5f, 3},
+      {"-2.5 goes up", -2.5f, -2},
+      {"-0.5 goes to 0", -0.5f, 0},
+      {"just below a half stays", 2.4999998f, 2},
+      {"a negative position wraps", -1.0f, -1},
+      {"65535.5 goes up to 65536, the pattern of 0", 65535.5f, 0},
+      {"a float beyond 2^63", 1e30f, 0},
+      {"the largest float", std::numeric_limits<float>::max(), 0},
+      {"infinity", kInfinity, 0},
+      {"minus infinity", -kInfinity, 0},
+      {"NaN", std::numeric_limits<float>::quiet_NaN(), 0},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(round_to_step(c.value), c.expected);
   }
 }

@@ -1,0 +1,209 @@
+// The command line as the operator meets it: the built program is run with
+// each malformed option, each combination that cannot work and each file or
+// device that cannot be used. Every one must give one clear line on
+// standard error naming what is wrong and a non-zero exit, before the
+// terminal is touched (nothing on standard output) or a pulse is sent (a
+// trace asked for holds no "out" line).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace xy {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;  // the exit status; -1 when the program did not exit
+  std::string out, err;
+};
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A scratch folder holding a small drawing, plot.hpg, and a folder, dir.
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/xy4140-command-line-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+    std::ofstream(scratch_ / "plot.hpg") << "PA40,40;PD;PA80,40;PU;";
+    fs::create_directory(scratch_ / "dir");
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  // Runs the program in the scratch folder, standard input from /dev/null.
+  Outcome run(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = XY4140_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const std::string out_path = (scratch_ / ".stdout").string();
+    const std::string err_path = (scratch_ / ".stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const fs::path here = fs::current_path();
+    fs::current_path(scratch_);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) return outcome;
+    // A program that hangs is killed after a generous while and counts as
+    // not having exited.
+    int status = 0;
+    bool exited = false;
+    for (int tenths = 0; tenths < 600 && !exited; ++tenths) {
+      exited = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!exited) ::usleep(100'000);
+    }
+    if (!exited) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+      outcome.status = WEXITSTATUS(status);
+    }
+    outcome.out = read_all(out_path);
+    outcome.err = read_all(err_path);
+    return outcome;
+  }
+
+  fs::path scratch_;
+};
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* named;  // what the error line must name
+};
+
+TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
+  const ErrorCase cases[] = {
+      {"an unknown option", {"--bogus", "plot.hpg"}, "--bogus"},
+      {"an unknown short option", {"-x", "plot.hpg"}, "-x"},
+      {"an option without its value", {"--batch", "plot.hpg", "--plotter"}, "--plotter"},
+      {"a flag given a value", {"--batch=yes", "plot.hpg"}, "--batch"},
+      {"--help given a value", {"--help=1"}, "--help"},
+      {"a plotter that is no port", {"--plotter", "lpt1", "--batch", "plot.hpg"}, "lpt1"},
+      {"an empty plotter", {"--plotter=", "--batch", "plot.hpg"}, "--plotter"},
+      {"a pace that is neither", {"--pace", "fast", "--batch", "plot.hpg"}, "fast"},
+      {"a pace without its value", {"--batch", "plot.hpg", "--pace"}, "--pace"},
+      {"a jog rate of 0", {"--jog-rate", "0", "--batch", "plot.hpg"}, "--jog-rate"},
+      {"a jog rate that is no number", {"--jog-rate", "fast", "--batch", "plot.hpg"}, "fast"},
+      {"a negative jog rate", {"--jog-rate=-5", "--batch", "plot.hpg"}, "--jog-rate"},
+      {"a jog rate with a fraction", {"--jog-rate", "2.5", "--batch", "plot.hpg"}, "--jog-rate"},
+      {"a jog rate beyond int", {"--jog-rate", "99999999999999999999", "--batch", "plot.hpg"},
+       "--jog-rate"},
+      {"an empty jog rate", {"--jog-rate=", "--batch", "plot.hpg"}, "--jog-rate"},
+      {"a travel without its height", {"--travel", "420", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel of zero", {"--travel", "0,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a negative travel", {"--travel", "420,-1", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel of nan", {"--travel", "nan,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel of inf", {"--travel", "420,inf", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel beyond double", {"--travel", "1e400,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel beyond 10 m", {"--travel", "1e300,297", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel below one step", {"--travel", "420,0.05", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel of three numbers", {"--travel", "420,297,5", "--batch", "plot.hpg"}, "--travel"},
+      {"a travel of a comma", {"--travel", ",", "--batch", "plot.hpg"}, "--travel"},
+      {"--batch without FILE", {"--batch"}, "FILE"},
+      {"--batch with --keys", {"--batch", "--keys", "S", "plot.hpg"}, "--keys"},
+      {"--screen alone", {"--screen", "screen.txt", "plot.hpg"}, "--screen"},
+      {"an unknown key name", {"--keys", "S<Foo>K"}, "<Foo>"},
+      {"a key name without its >", {"--keys", "S<Up"}, "'<'"},
+      {"a hold of zero passes", {"--keys", "<Up*0>"}, "<Key*N>"},
+      {"<@N> at the end", {"--keys", "S<@3>"}, "<@N>"},
+      {"a key that is no printable character", {"--keys", "S\tK"}, "printable"},
+      {"a key script file that does not exist", {"--keys", "@missing.keys"}, "missing.keys"},
+      {"a key script file that is a folder", {"--keys", "@dir"}, "dir"},
+      {"--batch with a FILE that does not exist", {"--batch", "missing.hpg"}, "missing.hpg"},
+      {"--batch with a FILE that is a folder", {"--batch", "dir"}, "dir"},
+      {"--batch with an empty FILE name, completed to .hpg", {"--batch", ""}, ".hpg"},
+      {"a trace that cannot be created", {"--trace", "no/such/trace.txt", "--batch", "plot.hpg"},
+       "no/such/trace.txt"},
+      {"a trace that is a folder", {"--trace", "dir", "--batch", "plot.hpg"}, "dir"},
+      {"an SVG that cannot be created", {"--svg", "no/such/plot.svg", "--batch", "plot.hpg"},
+       "no/such/plot.svg"},
+      {"a screen file that cannot be created",
+       {"--screen", "no/such/screen.txt", "--batch", "plot.hpg"}, "no/such/screen.txt"},
+      {"a plotter that cannot be opened", {"--plotter", "/dev/parport97", "--batch", "plot.hpg"},
+       "/dev/parport97"},
+      {"pace none on a real port",
+       {"--plotter", "/dev/parport0", "--pace", "none", "--batch", "plot.hpg"}, "--pace none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every case also asks for a trace, unless it is about the trace, so
+    // that a pulse sent before the error would show.
+    std::vector<std::string> arguments = c.arguments;
+    const bool about_trace = std::string(c.name).find("trace") != std::string::npos;
+    if (!about_trace) arguments.insert(arguments.begin(), {"--trace", "trace.txt"});
+    fs::remove(scratch_ / "trace.txt");
+
+    const Outcome outcome = run(arguments);
+    EXPECT_GT(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");  // the terminal is not touched
+    ASSERT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;  // one line
+    EXPECT_NE(outcome.err.find(c.named), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos);
+    if (!about_trace) {
+      EXPECT_EQ(read_all(scratch_ / "trace.txt").find("out "), std::string::npos);
+    }
+  }
+}
+
+// The same program does run when nothing is wrong, so the errors above are
+// the arguments' and not the harness's.
+TEST_F(CommandLine, ABatchRunOfAGoodDrawingSucceeds) {
+  const Outcome outcome = run({"--pace", "none", "--trace", "trace.txt", "--batch", "plot.hpg"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_NE(outcome.out.find("commands: 4\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(read_all(scratch_ / "trace.txt").find("out "), std::string::npos);
+}
+
+// FILE is completed as the file selection completes it: ".hpg" is added to
+// a name without a dot, in --batch as at start-up.
+TEST_F(CommandLine, ABatchFileWithoutADotIsOpenedWithHpgAdded) {
+  const Outcome outcome = run({"--pace", "none", "--batch", "plot"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("commands: 4\n"), std::string::npos) << outcome.out;
+
+  // A file named without the extension does not count: "plain.hpg" is what
+  // would be opened, and it does not exist.
+  std::ofstream(scratch_ / "plain") << "PA40,40;";
+  const Outcome missing = run({"--pace", "none", "--batch", "plain"});
+  EXPECT_GT(missing.status, 0);
+  EXPECT_NE(missing.err.find("plain.hpg"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace
+}  // namespace xy

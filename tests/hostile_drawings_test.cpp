@@ -1,0 +1,291 @@
+// Hostile drawings: huge texts, numbers that no position can hold, bytes
+// that end the input, texts cut off by the end of the file. Each runs as
+// menu key S would run it, on the simulated plotter at pace none, over a
+// fresh program, and must end with the drawing run's own behaviour: what it
+// reports, where it leaves the pen, and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "console/application.h"
+#include "console/program.h"
+#include "console/script_keys.h"
+#include "platform/plotter_port.h"
+#include "platform/screen_model.h"
+
+namespace xy {
+namespace {
+
+using namespace std::string_literals;
+
+// One drawing run over `bytes`, after the start-up's initialization.
+struct DrawingRun {
+  platform::PlotterPort port{nullptr, platform::Pace::kNone, nullptr};
+  platform::ScreenModel screen;
+  console::BatchKeys keys;
+  console::Program program{port, screen, keys};
+  std::int64_t carriage_x0 = 0, carriage_y0 = 0;  // the carriage where the driver counts (0, 0)
+
+  explicit DrawingRun(const std::string& bytes) {
+    program.start_up(nullptr);
+    carriage_x0 = port.mechanism().x();
+    carriage_y0 = port.mechanism().y();
+    program.plot_file.open_bytes(bytes);
+    program.interpreter.run_drawing();
+  }
+
+  const hpgl::InterpreterState& state() const { return program.interpreter.state; }
+  const hpgl::RunCounters& counters() const { return program.interpreter.counters; }
+  std::uint16_t drv_x() const { return program.driver.state.drv_x; }
+  std::uint16_t drv_y() const { return program.driver.state.drv_y; }
+  // The characters of `count` cells of `row` from `column` on.
+  std::string cells(int column, int row, int count) const {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>(screen.at(column + i, row).character);
+    return out;
+  }
+  // What rows 12 and 13 show from column 40: "x=" and the 6-cell number.
+  std::string shown_x() const { return cells(40, 12, 8); }
+  std::string shown_y() const { return cells(40, 13, 8); }
+  // The driver's 16-bit position is where its pulses took the carriage.
+  bool driver_matches_carriage() const {
+    const auto wrap = [](std::int64_t steps) {
+      return static_cast<std::uint16_t>(static_cast<std::uint64_t>(steps));
+    };
+    return wrap(port.mechanism().x() - carriage_x0) == drv_x() &&
+           wrap(port.mechanism().y() - carriage_y0) == drv_y();
+  }
+};
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Bytes from a fixed seed, none of them FFh (which would end the input at
+// once) unless `with_ff`.
+std::string random_bytes(std::size_t size, unsigned seed, bool with_ff) {
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> byte(0, with_ff ? 255 : 254);
+  std::string out(size, '\0');
+  for (auto& c : out) c = static_cast<char>(byte(generator));
+  return out;
+}
+
+struct HostileCase {
+  const char* name;
+  std::string bytes;
+  std::uint64_t commands;  // texts the run read whole
+  std::uint64_t unknown;   // of them reported on row 21
+  std::uint16_t drv_x, drv_y;
+  const char* mnemonic = nullptr;  // the mnemonic the report counts, when one is
+};
+
+// Drawings made only of the commands of the line family: every figure of
+// the run is known.
+TEST(HostileDrawings, LineCommandsEndWithTheirOwnBehaviour) {
+  const HostileCase cases[] = {
+      {"a 1 MB command is reported and skipped; the next one runs",
+       "PA" + repeated("40,", 350'000) + "40;PA8,12;", 2, 1, 2, 3, "PA"},
+      {"a 200,000-character label is reported, not drawn",
+       "LB" + std::string(200'000, 'A') + "\x03PA8,12;", 2, 1, 2, 3, "LB"},
+      {"1e400 is an infinity: the low 16 bits of x87's integer indefinite, 0",
+       "PA1e400,8;", 1, 0, 0, 2},
+      {"-1e400 likewise", "PA-1e400,8;", 1, 0, 0, 2},
+      {"an infinity less an infinity is NaN, which goes to 0",
+       "PA40,40;PR1e400,0;PR-1e400,0;", 3, 0, 0, 10},
+      {"a float position beyond the float range is an infinity", "PA4e39,8;", 1, 0, 0, 2},
+      {"a value beyond 2^63 goes to 0", "PA4e19,8;", 1, 0, 0, 2},
+      {"a whole number beyond 16 bits keeps its low 16 bits", "PA786460,4;", 1, 0, 7, 1},
+      {"nan is no number: its letters are separators and empty fields",
+       "PA40,40;PAnan,8;", 2, 0, 0, 0},
+      {"inf likewise", "PA40,40;PAinf,8;", 2, 0, 0, 0},
+      {"hexadecimal: 0, then x as a separator", "PA40,40;PA0x10,8;", 2, 0, 0, 3},
+      {"an unpaired last number moves nothing", "PA8,8,12;", 1, 0, 2, 2},
+      {"an unpaired last number is not added in relative mode", "PR4,4,4;PR4,4;", 2, 0, 2, 2},
+      {"NUL bytes are lost", "PA\0 8,\0 12;"s, 1, 0, 2, 3},
+      {"FFh ends the input", "PA8,12;\xFFPA40,40;", 1, 0, 2, 3},
+      {"FFh after an L is stored", "L\xFF;PA8,12;", 2, 1, 2, 3, "L<FF>"},
+      {"an escape sequence is one text, reported", "\x1B.I81;;17:PA8,12;", 2, 1, 2, 3, "<1B>."},
+      {"an escape sequence running to the end is dropped", "PA8,12;\x1B.I81;;17", 1, 0, 2, 3},
+      {"a label running to the end is dropped", "PA8,12;LBabc", 1, 0, 2, 3},
+      {"a command cut off by the end is dropped", "PA8,12;PA40,40", 1, 0, 2, 3},
+      {"an empty file", "", 0, 0, 0, 0},
+      {"a file of terminators", repeated(";", 100'000), 100'000, 0, 0, 0},
+      {"lower case and unknown letters", "pa40,40;PX40,40;IN;", 3, 3, 0, 0},
+      {"a negative position wraps to 65535 and the carriage runs there", "PA-4,-4;", 1, 0,
+       65535, 65535},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRun run(c.bytes);
+    EXPECT_EQ(run.counters().commands, c.commands);
+    EXPECT_EQ(run.counters().unknown, c.unknown);
+    EXPECT_EQ(run.drv_x(), c.drv_x);
+    EXPECT_EQ(run.drv_y(), c.drv_y);
+    EXPECT_TRUE(run.driver_matches_carriage());
+    if (c.mnemonic) {
+      EXPECT_EQ(run.counters().unknown_by_mnemonic.at(c.mnemonic), 1u);
+    }
+    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    // The end of the run: AUTO lit again, columns 10 to 41 of row 21 blank.
+    EXPECT_EQ(run.cells(10, 21, 32), std::string(32, ' '));
+  }
+}
+
+TEST(HostileDrawings, PositionsThatNoStepCanHoldAreShownAsTheyReachTheDriver) {
+  struct Shown {
+    const char* name;
+    const char* bytes;
+    const char* x;
+    const char* y;
+    bool finite_plot_x;
+  };
+  const Shown cases[] = {
+      {"infinity", "PA1e400,-1e400;", "x=     0", "y=     0", false},
+      {"NaN", "PR1e400,1e400;PR-1e400,-1e400;", "x=     0", "y=     0", false},
+      {"beyond 2^63", "PA4e19,-4e19;", "x=     0", "y=     0", true},
+      {"low 16 bits, shown signed", "PA262140,-262140;", "x=    -1", "y=     1", true},
+      {"a negative position", "PA-4,-131072;", "x=    -1", "y=-32768", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRun run(c.bytes);
+    EXPECT_EQ(run.shown_x(), c.x);
+    EXPECT_EQ(run.shown_y(), c.y);
+    EXPECT_EQ(std::isfinite(run.state().plot_x), c.finite_plot_x);
+    EXPECT_TRUE(run.driver_matches_carriage());
+  }
+}
+
+// What a report shows of a text: "Neznamy prikaz: " at column 10 and the
+// text from column 26, at most its first 100 characters, so that a huge
+// text cannot run over the screen.
+TEST(HostileDrawings, AHugeTextIsReportedByItsFirstCharactersOnly) {
+  // The report stays on screen while the run goes on; the run's end clears
+  // columns 10 to 41 only.
+  const DrawingRun run("XY" + std::string(1'000'000, '7') + ";");
+  EXPECT_EQ(run.counters().unknown_by_mnemonic.at("XY"), 1u);
+  EXPECT_EQ(run.cells(42, 21, 39), std::string(39, '7'));
+  EXPECT_EQ(run.cells(1, 22, 45), std::string(45, '7'));
+  EXPECT_NE(run.cells(46, 22, 1), "7");
+}
+
+// Commands whose handlers other parts of the interpreter own: whatever they
+// draw, each of these must end, leave the driver where its pulses took the
+// carriage and keep every text within its buffer.
+TEST(HostileDrawings, CurveLabelAndSettingCommandsEnd) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"AA with a huge quotient", "PA800,800;AA400,400,1e30,1e-30;"},
+      {"AA with a quotient just beyond 16 bits", "PA800,800;AA400,400,32768,1;"},
+      {"AA with a quotient of 65536", "PA800,800;AA400,400,65536,1;"},
+      {"AA with a zero chord angle", "PA800,800;AA400,400,90,0;"},
+      {"AA with a zero sweep", "PA800,800;AA400,400,0;"},
+      {"AA with a sweep below its chord angle", "PA800,800;AA400,400,3,10;"},
+      {"AA with infinite and NaN parameters", "PA800,800;AA1e400,400,90;AA400,400,1e400,1e400;"},
+      {"AA with too few parameters", "PA800,800;AA400;AA;"},
+      {"CI with a zero chord angle", "PA800,800;CI400,0;"},
+      {"CI with a negative chord angle", "PA800,800;CI400,-5;"},
+      {"CI with a chord angle too small to grow the angle", "PA800,800;CI400,1e-30;"},
+      {"CI with a chord angle of 1e-7 degrees", "PA800,800;CI400,0.0000001;"},
+      {"CI with a huge radius", "PA800,800;CI1e400;CI-1e30,90;"},
+      {"CI with NaN", "PA800,800;CI1e400,1e400;"},
+      {"CI with no parameters", "PA800,800;CI;"},
+      {"SI with absurd values", "SI1e300,1e300;LBA\x03;SI-1e300,1e400;LBA\x03;SI;LBA\x03;"},
+      {"SI beyond 8 bits", "SI15.4,17.1;LBAB\x03;SI-0.1,-0.1;LBA\x03;"},
+      {"SP with absurd pen numbers", "SP1e300;SP99999;SP-99999;SP-32768;SP1e400;SP;"},
+      {"VS with absurd values", "VS1e300;VS-1e300;VS1e400;VS40.9999999;VS0.0000001;VS;"},
+      {"a label of every byte", "LB" + random_bytes(2000, 7, true) + "\x03"},
+      {"labels of control characters", "LB\r\r\r\b\b\x01\x02\x7F\x80\xFF\x8D\x03"},
+      {"a label running to the end", "SI0.3,0.4;LBABC"},
+      {"labels at the wrapping edge", "PA0,0;LB\r\r\rA\x03PA-4,-4;LBW\x03"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const DrawingRun run(bytes);
+    EXPECT_TRUE(run.driver_matches_carriage());
+    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    EXPECT_TRUE(run.state().pen_state == 'U' || run.state().pen_state == 'D');
+  }
+}
+
+TEST(HostileDrawings, RandomBytesEnd) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    const DrawingRun run(random_bytes(64 * 1024, seed, false));
+    EXPECT_GT(run.counters().commands, 0u);
+    EXPECT_TRUE(run.driver_matches_carriage());
+    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+  }
+}
+
+// The text a stream written by the program holds.
+std::string text_of(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::getc(stream)) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+// A carriage driven a long way (a negative position wraps to 65535) is the
+// plotter's own behaviour: the run ends, and the summary of --batch says at
+// which end stops the steps were lost.
+TEST(HostileDrawings, ARunIntoTheEndStopsEndsAndTheSummarySaysWhereStepsWereLost) {
+  struct StopCase {
+    const char* name;
+    const char* drawing;
+    const char* travel;
+    const char* pulses;
+    const char* lost;
+  };
+  const StopCase cases[] = {
+      {"a negative position runs to the far stops", "PA-4,-4;", "420,297",
+       "pulses: X 65535, Y 65535", "lost steps: 123900 (X max 61335, Y max 62565)"},
+      {"and back to the near ones", "PA-4,-4;PA0,0;", "420,297", "pulses: X 131070, Y 131070",
+       "lost steps: 247800 (X min 61335, X max 61335, Y min 62565, Y max 62565)"},
+      {"exactly the travel loses nothing", "PA16800,11880;", "420,297",
+       "pulses: X 4200, Y 2970", "lost steps: 0"},
+      {"one step past the X travel", "PA404,4;", "10,10", "pulses: X 101, Y 1",
+       "lost steps: 1 (X max 1)"},
+      {"one step past each Y stop", "PA0,404;PA0,0;", "10,10", "pulses: X 0, Y 202",
+       "lost steps: 2 (Y min 1, Y max 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char path[] = "/tmp/xy4140-hostile-XXXXXX.hpg";
+    const int descriptor = ::mkstemps(path, 4);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, c.drawing, std::strlen(c.drawing)),
+              static_cast<ssize_t>(std::strlen(c.drawing)));
+    ::close(descriptor);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const std::vector<const char*> argv = {"xy4140", "--pace", "none", "--travel", c.travel,
+                                           "--batch", path};
+    const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+    ::unlink(path);
+    const std::string summary = text_of(out);
+    EXPECT_EQ(status, 0) << text_of(err);
+    EXPECT_NE(summary.find(std::string(c.pulses) + "\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(std::string(c.lost) + "\n"), std::string::npos) << summary;
+    std::fclose(out);
+    std::fclose(err);
+  }
+}
+
+}  // namespace
+}  // namespace xy
