@@ -48,7 +48,7 @@ void Interpreter::report_unknown(const char* text) {
   screen_.put_text_at(10, 21, "                                        ");
   screen_.put_text_at(10, 21, "Neznamy prikaz: ");
   screen_.position_cursor(26, 21);
-  screen_.model().write_text(text, kReportLength);
+  screen_.model().write_text_without_scrolling(text, kReportLength);
 }
 
 }  // namespace xy::hpgl

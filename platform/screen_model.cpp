@@ -108,6 +108,22 @@ void ScreenModel::write_text(const char* text, std::size_t length) {
   ++snapshot_.generation;
 }
 
+void ScreenModel::write_text_without_scrolling(const char* text, std::size_t length) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < length && text[i] != '\0'; ++i) {
+    const auto character = static_cast<std::uint8_t>(text[i]);
+    const bool writes_a_cell = character != 7 && character != 8 && character != 10 && character != 13;
+    if (writes_a_cell && snapshot_.cursor_column == window_right_ &&
+        snapshot_.cursor_row == window_bottom_) {
+      cell(snapshot_.cursor_column, snapshot_.cursor_row) =
+          Cell{character, static_cast<std::uint8_t>(background_ * 16 + foreground_)};
+      break;
+    }
+    write_one(character);
+  }
+  ++snapshot_.generation;
+}
+
 void ScreenModel::move_text(int left, int top, int right, int bottom, int destination_left,
                             int destination_top) {
   std::lock_guard lock(mutex_);

@@ -48,6 +48,9 @@ class ScreenModel {
   void write_character(std::uint8_t character);
   void write_text(const char* text);  // up to its NUL
   void write_text(const char* text, std::size_t length);
+  // Writes at most `length` characters of `text` and stops where the next
+  // one would scroll the window: the last cell is written, nothing moves.
+  void write_text_without_scrolling(const char* text, std::size_t length);
   void move_text(int left, int top, int right, int bottom, int destination_left,
                  int destination_top);
   void cursor_shape(std::uint16_t shape);

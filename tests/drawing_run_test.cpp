@@ -84,6 +84,22 @@ TEST(DrawingRun, ReportRowAndItsClearing) {
   EXPECT_EQ(testing::cells_at(rig.screen, 42, 21, 39), std::string(39, 'a'));
 }
 
+TEST(DrawingRun, ReportOfLineFeedsNeverScrollsTheScreen) {
+  testing::Rig rig;
+  rig.program->screen.put_text_at(1, 1, "TOP");
+  // A line feed is stored only as the byte after an 'L'.
+  std::string text = "X";
+  for (int i = 0; i < 8; ++i) text += "L\n";
+  text += std::string(80, 'b') + ";";
+  rig.open_drawing(text);
+  rig.state().cmd_buf[0] = '\0';
+  ASSERT_EQ(rig.interpreter().read_command(), 0);
+  rig.interpreter().dispatch_command();
+  EXPECT_EQ(testing::cells_at(rig.screen, 1, 1, 3), "TOP") << "nothing scrolled";
+  EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 16), "Neznamy prikaz: ");
+  EXPECT_EQ(rig.screen.at(80, 25).character, 'b') << "the report stops at the last cell";
+}
+
 TEST(DrawingRun, TextBeyondTheBoundIsReportedAndSkipped) {
   testing::Rig rig;
   std::string drawing = "PD";
