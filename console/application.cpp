@@ -1,18 +1,28 @@
 #include "console/application.h"
 
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
+#include <exception>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "console/drawing_progress.h"
+#include "console/operator_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "platform/command_line.h"
 #include "platform/key_script.h"
 #include "platform/plotter_port.h"
+#include "platform/ppdev_port.h"
 #include "platform/svg.h"
 #include "platform/trace.h"
+#include "platform/way_out.h"
 
 namespace xy::console {
 namespace {
@@ -23,11 +33,11 @@ constexpr int kExitScriptUsedUp = 3;
 
 struct Figures {
   std::uint64_t commands = 0, unknown = 0, pulses_x = 0, pulses_y = 0, pen_commands = 0,
-                wait_periods = 0;
+                wait_periods = 0, lost_x = 0, lost_y = 0;
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
-Figures figures_of(const Program& program) {
+Figures figures_of(const Program& program, const platform::Mechanism& mechanism) {
   Figures f;
   f.commands = program.interpreter.counters.commands;
   f.unknown = program.interpreter.counters.unknown;
@@ -36,21 +46,44 @@ Figures figures_of(const Program& program) {
   f.pulses_y = program.driver.counters.pulses_y;
   f.pen_commands = program.driver.counters.pen_commands;
   f.wait_periods = program.driver.counters.wait_periods;
+  f.lost_x = mechanism.lost_x();
+  f.lost_y = mechanism.lost_y();
   return f;
 }
 
-std::string clock_text(std::uint64_t periods) {
-  const auto seconds = static_cast<std::uint64_t>(static_cast<double>(periods) / platform::kTimerHz + 0.5);
+std::string periods_text(std::uint64_t periods) {
+  return clock_text(static_cast<std::uint64_t>(static_cast<double>(periods) / platform::kTimerHz + 0.5));
+}
+
+std::string millimetres_text(std::int64_t steps) {
   char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
-                static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned long long>(seconds / 60 % 60),
-                static_cast<unsigned long long>(seconds % 60));
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(steps) / 10.0);
   return text;
 }
 
+// The lines of the drawing's place: its bounds, whether they fit the
+// travel, and the steps lost at the end stops.
+void print_drawing_lines(std::FILE* out, const platform::StepBounds& bounds,
+                         const platform::Travel& travel, std::uint64_t lost_x,
+                         std::uint64_t lost_y) {
+  if (bounds.empty) {
+    std::fputs("bounds: none\n", out);
+  } else {
+    std::fprintf(out, "bounds: X %s to %s mm, Y %s to %s mm\n",
+                 millimetres_text(bounds.min_x).c_str(), millimetres_text(bounds.max_x).c_str(),
+                 millimetres_text(bounds.min_y).c_str(), millimetres_text(bounds.max_y).c_str());
+  }
+  const bool fits = bounds.empty || (bounds.min_x >= 0 && bounds.min_y >= 0 &&
+                                     bounds.max_x <= travel.width && bounds.max_y <= travel.height);
+  std::fprintf(out, "fits travel: %s (%s x %s mm)\n", fits ? "yes" : "no",
+               millimetres_text(travel.width).c_str(), millimetres_text(travel.height).c_str());
+  std::fprintf(out, "steps lost: X %llu, Y %llu\n", static_cast<unsigned long long>(lost_x),
+               static_cast<unsigned long long>(lost_y));
+}
+
 // The summary of one drawing run: the figures after it less those before.
-void print_summary(std::FILE* out, const Figures& before, const Figures& after) {
+void print_summary(std::FILE* out, const Figures& before, const Figures& after,
+                   const platform::StepBounds& bounds, const platform::Travel& travel) {
   std::fprintf(out, "commands: %llu\n", static_cast<unsigned long long>(after.commands - before.commands));
   std::string unknown = std::to_string(after.unknown - before.unknown);
   std::string list;
@@ -68,7 +101,17 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after) 
                static_cast<unsigned long long>(after.pulses_y - before.pulses_y));
   std::fprintf(out, "pen commands: %llu\n",
                static_cast<unsigned long long>(after.pen_commands - before.pen_commands));
-  std::fprintf(out, "plotting time: %s\n", clock_text(after.wait_periods - before.wait_periods).c_str());
+  std::fprintf(out, "plotting time: %s\n", periods_text(after.wait_periods - before.wait_periods).c_str());
+  print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
+}
+
+// The short report of a session on the full screen, shown once the
+// terminal is restored: the whole session's plotting time, bounds and lost
+// steps.
+void print_report(std::FILE* out, const Program& program, const platform::Mechanism& mechanism) {
+  std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());
+  print_drawing_lines(out, mechanism.drawing_bounds(), mechanism.travel(), mechanism.lost_x(),
+                      mechanism.lost_y());
 }
 
 std::string write_screen(const std::string& path, const platform::ScreenModel& model) {
@@ -78,6 +121,64 @@ std::string write_screen(const std::string& path, const platform::ScreenModel& m
   file.close();
   if (!file) return "writing the screen file " + path + " failed";
   return {};
+}
+
+// Millimetres of the command line as whole steps (0.1 mm), within what a
+// position can hold.
+std::int32_t steps_of(double millimetres) {
+  const double steps = millimetres * 10.0 + 0.5;
+  return steps >= 1e9 ? 1000000000 : static_cast<std::int32_t>(steps);
+}
+
+// ---- Stop signals of the runs without a screen (--batch, --keys). ----
+// The terminal front end installs its own handlers for the full screen,
+// which also wake its key read; these only record the signal, and the main
+// flow acts on it after the pulse under way. A second signal while one is
+// pending, or a crash, cannot wait for the main flow: its handler runs the
+// crash actions (the pen lift) and dies of the signal.
+extern "C" void on_stop_signal(int signal) {
+  int none = 0;
+  if (platform::g_stop_signal.compare_exchange_strong(none, signal)) return;
+  platform::run_crash_actions();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+extern "C" void on_crash_signal(int signal) {
+  platform::run_crash_actions();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void install_stop_signals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = on_stop_signal;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  action.sa_handler = on_crash_signal;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
+}
+
+// Dies of `signal` as if it had not been caught.
+[[noreturn]] void die_of(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+// The pen lift of every abnormal way out: the last byte with bit 2 cleared,
+// through the port, so that it reaches the plotter and the trace alike.
+void lift_pen(platform::Port& port) {
+  try {
+    port.write_data(static_cast<std::uint8_t>(port.read_data() & ~0x04));
+  } catch (const platform::DeviceError&) {
+    // The port is gone: there is nothing left to lift the pen with.
+  }
 }
 
 }  // namespace
@@ -97,7 +198,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     std::fprintf(out, "xy4140 %s\n", XY4140_VERSION);
     return 0;
   }
+  const bool real_plotter = options.plotter != "sim";
 
+  platform::ScreenModel screen_model;
   std::unique_ptr<platform::Keys> keys;
   ScriptKeys* script_keys = nullptr;
   if (options.keys) {
@@ -110,21 +213,31 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     script_keys = owned.get();
     keys = std::move(owned);
   } else if (options.batch) {
-    keys = std::make_unique<BatchKeys>();
+    // The pen-change prompt: answered at once on the simulated plotter, by
+    // the operator on a real one.
+    if (real_plotter)
+      keys = std::make_unique<OperatorKeys>(screen_model, err);
+    else
+      keys = std::make_unique<BatchKeys>();
   } else {
     std::fprintf(err, "xy4140: the full screen is not available in this build; use --batch or --keys\n");
     return kExitUsage;
   }
+  const bool full_screen = !options.batch && !options.keys;
 
   if (options.batch && !platform::is_readable_regular_file(*options.file)) {
     std::fprintf(err, "xy4140: cannot open the drawing %s (it must be a readable regular file)\n",
                  options.file->c_str());
     return kExitFailure;
   }
-  if (options.plotter != "sim") {
-    std::fprintf(err, "xy4140: --plotter %s: real parallel ports are not supported in this build\n",
-                 options.plotter.c_str());
-    return kExitFailure;
+  std::unique_ptr<platform::PpdevPort> device;
+  if (real_plotter) {
+    auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
+    if (auto* message = std::get_if<std::string>(&opened)) {
+      std::fprintf(err, "xy4140: %s\n", message->c_str());
+      return kExitFailure;
+    }
+    device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
   }
 
   auto trace = std::make_unique<platform::TraceWriter>();
@@ -134,60 +247,109 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       return kExitFailure;
     }
   }
-  platform::SvgDrawing drawing;
+
+  // The simulated carriage stands at the lower left end stops at power-on.
+  const platform::Travel travel{steps_of(options.travel_width), steps_of(options.travel_height)};
+  platform::PlotterPort port(device.get(), options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
+                             options.trace ? trace.get() : nullptr,
+                             platform::Mechanism(travel, platform::StepPoint{0, 0}));
+  platform::SvgDrawing drawing(port.mechanism());
+  std::string drawing_error;
+  const auto write_drawing = [&] {
+    if (!options.svg || !drawing_error.empty()) return;
+    drawing_error = drawing.write(*options.svg);
+  };
   if (options.svg) {
-    // Created now, so that a path that cannot be written is an error before
-    // any pulse; the drawing itself is written at the end.
-    std::ofstream probe(*options.svg, std::ios::binary | std::ios::trunc);
-    if (!probe) {
-      std::fprintf(err, "xy4140: cannot create the drawing %s\n", options.svg->c_str());
+    // The empty drawing now: a path that cannot be written is an error
+    // before any pulse, and a viewer has a drawing to show from the start.
+    write_drawing();
+    if (!drawing_error.empty()) {
+      std::fprintf(err, "xy4140: %s\n", drawing_error.c_str());
       return kExitFailure;
     }
+    port.set_drawing(&drawing);
   }
 
-  platform::PlotterPort port(nullptr, options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
-                             options.trace ? trace.get() : nullptr);
-  if (options.svg) port.mechanism().set_listener(&drawing);
-  platform::ScreenModel screen_model;
   Program program(port, screen_model, *keys);
+  program.after_action = write_drawing;
+  install_stop_signals();
 
   int status = 0;
   std::string screen_error;
+  std::string failure_message;
+  std::optional<int> stop_signal;
   const char* first_argument = options.file ? options.file->c_str() : nullptr;
-  if (options.batch) {
-    program.start_up(first_argument);
-    const Figures before = figures_of(program);
-    program.interpreter.run_drawing();
-    print_summary(out, before, figures_of(program));
-    if (options.screen) screen_error = write_screen(*options.screen, screen_model);
-    program.shut_down();
-  } else {
-    try {
+  try {
+    if (options.batch) {
       program.start_up(first_argument);
-      program.menu_loop();
-    } catch (const platform::KeysExhausted&) {
-      status = program.console.at_menu ? 0 : kExitScriptUsedUp;
+      const Figures before = figures_of(program, port.mechanism());
+      port.mechanism().clear_bounds();
+      std::unique_ptr<TerminalProgressLine> line;
+      std::unique_ptr<DrawingProgress> progress;
+      if (::isatty(::fileno(err))) {
+        line = std::make_unique<TerminalProgressLine>(err);
+        progress = std::make_unique<DrawingProgress>(
+            program, *line, options.pace_real ? Planning::kDryRun : Planning::kRateSoFar);
+        program.interpreter.run_observer = progress.get();
+      }
+      program.interpreter.run_drawing();
+      program.interpreter.run_observer = nullptr;
+      platform::act_on_pending_stop();
+      write_drawing();
+      print_summary(out, before, figures_of(program, port.mechanism()),
+                    port.mechanism().drawing_bounds(), travel);
+      if (options.screen) screen_error = write_screen(*options.screen, screen_model);
+      program.shut_down();
+    } else {
+      ScreenProgressBar bar(screen_model);
+      DrawingProgress progress(program, bar,
+                               options.pace_real ? Planning::kDryRun : Planning::kRateSoFar);
+      if (full_screen) program.interpreter.run_observer = &progress;
+      try {
+        program.start_up(first_argument);
+        program.menu_loop();
+      } catch (const platform::KeysExhausted&) {
+        status = program.console.at_menu ? 0 : kExitScriptUsedUp;
+      }
+      program.interpreter.run_observer = nullptr;
+      platform::act_on_pending_stop();
+      if (options.screen) screen_error = write_screen(*options.screen, screen_model);
+      program.shut_down();
     }
-    if (options.screen) screen_error = write_screen(*options.screen, screen_model);
-    program.shut_down();
+  } catch (const platform::EmergencyStop& stop) {
+    lift_pen(port);
+    stop_signal = stop.signal;
+  } catch (const platform::DeviceError& error) {
+    lift_pen(port);
+    failure_message = error.message;
+  } catch (const NoOperator& error) {
+    lift_pen(port);
+    failure_message = error.message;
+  } catch (const std::exception& error) {
+    lift_pen(port);
+    failure_message = std::string("stopped by an internal error: ") + error.what();
   }
+  program.interpreter.run_observer = nullptr;
   (void)script_keys;
 
+  // The outputs are closed and the port released on every way out.
+  std::string trace_error = trace->close();
+  write_drawing();
+  port.set_drawing(nullptr);
+  device.reset();
+
+  // ---- Terminal restore: the terminal front end puts the terminal back here,
+  // before any message and before a stop signal is raised again. ----
+
+  if (stop_signal) die_of(*stop_signal);
+
   int failure = 0;
-  if (!screen_error.empty()) {
-    std::fprintf(err, "xy4140: %s\n", screen_error.c_str());
+  for (const std::string* message : {&failure_message, &screen_error, &trace_error, &drawing_error}) {
+    if (message->empty()) continue;
+    std::fprintf(err, "xy4140: %s\n", message->c_str());
     failure = kExitFailure;
   }
-  if (auto message = trace->close(); !message.empty()) {
-    std::fprintf(err, "xy4140: %s\n", message.c_str());
-    failure = kExitFailure;
-  }
-  if (options.svg) {
-    if (auto message = drawing.write(*options.svg); !message.empty()) {
-      std::fprintf(err, "xy4140: %s\n", message.c_str());
-      failure = kExitFailure;
-    }
-  }
+  if (full_screen && failure_message.empty()) print_report(out, program, port.mechanism());
   return failure ? failure : status;
 }
 

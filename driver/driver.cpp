@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include "platform/way_out.h"
+
 namespace xy::driver {
 
 void Driver::pit_delay(std::uint16_t count) {
@@ -7,16 +9,18 @@ void Driver::pit_delay(std::uint16_t count) {
   port_.wait(count);
 }
 
+// The byte, the step delay, strobe high, strobe low: one call to the port,
+// which may do the four at once. A stop asked for meanwhile (a signal) is
+// acted on only here, after the strobe is low again, never inside a pulse.
 void Driver::step_pulse(std::uint8_t code) {
   const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
-  port_.write_data(byte);
-  pit_delay(settings.step_delay);
-  port_.write_data(static_cast<std::uint8_t>(byte | kStrobe));
-  port_.write_data(byte);
+  counters.wait_periods += platform::timer_wait_periods(settings.step_delay);
+  port_.step_pulse(byte, settings.step_delay);
   if (code & 0x02)
     ++counters.pulses_x;
   else
     ++counters.pulses_y;
+  platform::act_on_pending_stop();
 }
 
 void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -31,9 +35,12 @@ void Driver::drv_pen(std::uint16_t pen) {
   ++counters.pen_commands;
   port_.write_data(state.pen_bits);
   pit_delay(settings.pen_delay);
+  platform::act_on_pending_stop();
 }
 
-void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
+// Flattened: the pulses of the loop are inlined, since a preview makes
+// millions of them.
+[[gnu::flatten]] void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   const std::uint16_t old_x = state.drv_x;
   const std::uint16_t old_y = state.drv_y;
   state.drv_x = x;
@@ -62,6 +69,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
                                                 (state.pen_bits & kPenDown));
     port_.write_data(byte);
     pit_delay(settings.pen_delay);
+    platform::act_on_pending_stop();
     return;
   }
 
