@@ -78,7 +78,7 @@ void TerminalProgressLine::show(const ProgressFigures& figures) {
                                    figures.percent, left.c_str());
   std::fputs(text, terminal_);
   std::fflush(terminal_);
-  shown_length_ = std::max(shown_length_, static_cast<std::size_t>(length));
+  if (length > 1) shown_length_ = std::max(shown_length_, static_cast<std::size_t>(length - 1));
 }
 
 void TerminalProgressLine::clear() {
