@@ -82,6 +82,7 @@ class Driver {
 
  private:
   void step_pulse(std::uint8_t code);
+  void step_pulses(std::uint8_t code, std::uint32_t count);
   void pit_delay(std::uint16_t count);
   // Stroke font (font.cpp).
   void start_cell();

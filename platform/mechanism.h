@@ -63,9 +63,9 @@ class MechanismListener {
   // With the pen down, the path turned at `at`: the step about to be made
   // differs in axis or direction from the one before.
   virtual void turned(StepPoint at) = 0;
-  // A step of `step_code` (0 Y-, 1 Y+, 2 X-, 3 X+) was lost at an end stop;
-  // the carriage stands at `at`. Homing steps are not reported.
-  virtual void step_lost(StepPoint at, std::uint8_t step_code) = 0;
+  // `count` steps of `step_code` (0 Y-, 1 Y+, 2 X-, 3 X+) were lost at an
+  // end stop; the carriage stands at `at`. Homing steps are not reported.
+  virtual void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) = 0;
 };
 
 class Mechanism {
@@ -94,21 +94,25 @@ class Mechanism {
     const bool pen_down = (byte & 0x04) != 0;
     if (pen_down != pen_down_) change_pen(pen_down);
     last_ = byte;
-    if (rising) step(byte & 0x03);
+    if (rising) steps(byte & 0x03, 1);
   }
   // The three bytes of a step pulse: `byte`, then `byte` with the strobe
   // set, then `byte` again. The same as on_byte for each, in fewer compares.
-  void on_pulse(std::uint8_t byte) {
+  void on_pulse(std::uint8_t byte) { on_pulses(byte, 1); }
+  // `count` such pulses in a row, at once: a straight run of steps.
+  void on_pulses(std::uint8_t byte, std::uint32_t count) {
     if ((byte | last_) & 0x08) {
-      on_byte(byte);
-      on_byte(static_cast<std::uint8_t>(byte | 0x08));
-      on_byte(byte);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        on_byte(byte);
+        on_byte(static_cast<std::uint8_t>(byte | 0x08));
+        on_byte(byte);
+      }
       return;
     }
     const bool pen_down = (byte & 0x04) != 0;
     if (pen_down != pen_down_) change_pen(pen_down);
     last_ = byte;
-    step(byte & 0x03);
+    if (count > 0) steps(byte & 0x03, count);
   }
 
   // The carriage's real place, and the place the program means.
@@ -147,54 +151,50 @@ class Mechanism {
     bounds_.add(meant_);
     if (listener_) listener_->turned(at_);
   }
-  [[gnu::noinline]] void lose(std::uint8_t code) {
+  [[gnu::noinline]] void lose(std::uint8_t code, std::uint32_t count) {
     if (code == 0 && homing_) {
-      ++homing_steps_;
+      homing_steps_ += count;
       return;
     }
-    ++(code & 0x02 ? lost_x_ : lost_y_);
-    if (listener_) listener_->step_lost(at_, code);
+    (code & 0x02 ? lost_x_ : lost_y_) += count;
+    if (listener_) listener_->step_lost(at_, code, count);
   }
 
-  [[gnu::always_inline]] void step(std::uint8_t code) {
+  // `count` steps of one step code; those past the end stop are lost.
+  [[gnu::always_inline]] void steps(std::uint8_t code, std::uint32_t count) {
     if (code != code_) {
       code_ = code;
       if (pen_down_) corner();
     }
+    const auto n = static_cast<std::int32_t>(count);  // at most 65535
+    std::int32_t moved;
     switch (code) {
       case 0:
-        ++steps_y_;
-        --meant_.y;
-        if (at_.y > 0)
-          --at_.y;
-        else
-          lose(code);
+        steps_y_ += count;
+        meant_.y -= n;
+        moved = std::min(n, at_.y);
+        at_.y -= moved;
         break;
       case 1:
-        ++steps_y_;
-        ++meant_.y;
-        if (at_.y < travel_.height)
-          ++at_.y;
-        else
-          lose(code);
+        steps_y_ += count;
+        meant_.y += n;
+        moved = std::min(n, travel_.height - at_.y);
+        at_.y += moved;
         break;
       case 2:
-        ++steps_x_;
-        --meant_.x;
-        if (at_.x > 0)
-          --at_.x;
-        else
-          lose(code);
+        steps_x_ += count;
+        meant_.x -= n;
+        moved = std::min(n, at_.x);
+        at_.x -= moved;
         break;
       default:
-        ++steps_x_;
-        ++meant_.x;
-        if (at_.x < travel_.width)
-          ++at_.x;
-        else
-          lose(code);
+        steps_x_ += count;
+        meant_.x += n;
+        moved = std::min(n, travel_.width - at_.x);
+        at_.x += moved;
         break;
     }
+    if (moved != n) lose(code, static_cast<std::uint32_t>(n - moved));
   }
 
   Travel travel_;

@@ -68,6 +68,18 @@ class PlotterPort final : public Port {
     mechanism_.on_pulse(byte);
     if (drawing_) drawing_->make_room();
   }
+  void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) override {
+    if (!plain_) {
+      for (std::uint32_t i = 0; i < pulses; ++i) {
+        paced_step_pulse(byte, count);
+        act_on_pending_stop();
+      }
+      return;
+    }
+    last_ = byte;
+    mechanism_.on_pulses(byte, pulses);
+    if (drawing_) drawing_->make_room();
+  }
   void pen_inserted(std::optional<int> pen) override {
     if (drawing_) drawing_->pen_inserted(pen);
   }

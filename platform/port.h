@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/way_out.h"
+
 namespace xy::platform {
 
 // Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
@@ -38,6 +40,15 @@ class Port {
     wait(count);
     write_data(static_cast<std::uint8_t>(byte | 0x08));
     write_data(byte);
+  }
+  // `pulses` such step pulses one after another. A stop asked for meanwhile
+  // is acted on after a whole pulse (act_on_pending_stop); a port that only
+  // counts may do them all before it looks.
+  virtual void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+    for (std::uint32_t i = 0; i < pulses; ++i) {
+      step_pulse(byte, count);
+      act_on_pending_stop();
+    }
   }
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   virtual void pen_inserted(std::optional<int> pen) { (void)pen; }

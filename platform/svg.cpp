@@ -136,24 +136,24 @@ bool SvgDrawing::fits(StepPoint at) const {
 
 // Narrows the directions from the anchor to those that pass within the
 // tolerance t of `at`: within asin(t / d) of its direction v, d = |v|. The
-// two edges are v turned by that angle either way, scaled by d (only their
-// directions count): v * sqrt(d^2 - t^2) -/+ perpendicular(v) * t.
+// edges are kept as unit vectors, so that an edge L needs to move only when
+// v lies more than t beyond it (cross(L, v) > t); the new edge is then v
+// turned by that angle, v * sqrt(d^2 - t^2) -/+ perpendicular(v) * t, whose
+// length is d^2.
 void SvgDrawing::accept(StepPoint at) {
   candidate_ = at;
   has_candidate_ = true;
   const double vx = at.x - anchor_.x, vy = at.y - anchor_.y;
   const double squared = vx * vx + vy * vy;
   if (squared <= kTolerance * kTolerance) return;  // near the anchor, any direction passes
-  const double along = std::sqrt(squared - kTolerance * kTolerance);
-  const double low_x = vx * along + vy * kTolerance, low_y = vy * along - vx * kTolerance;
-  const double high_x = vx * along - vy * kTolerance, high_y = vy * along + vx * kTolerance;
-  if (cone_open_) {
-    low_x_ = low_x, low_y_ = low_y, high_x_ = high_x, high_y_ = high_y;
-    cone_open_ = false;
-    return;
-  }
-  if (cross(low_x_, low_y_, low_x, low_y) > 0) low_x_ = low_x, low_y_ = low_y;
-  if (cross(high_x, high_y, high_x_, high_y_) > 0) high_x_ = high_x, high_y_ = high_y;
+  const bool move_low = cone_open_ || cross(low_x_, low_y_, vx, vy) > kTolerance;
+  const bool move_high = cone_open_ || cross(vx, vy, high_x_, high_y_) > kTolerance;
+  cone_open_ = false;
+  if (!move_low && !move_high) return;
+  const double along = std::sqrt(squared - kTolerance * kTolerance) / squared;
+  const double across = kTolerance / squared;
+  if (move_low) low_x_ = vx * along + vy * across, low_y_ = vy * along - vx * across;
+  if (move_high) high_x_ = vx * along - vy * across, high_y_ = vy * along + vx * across;
 }
 
 void SvgDrawing::add_corner(StepPoint at) {
@@ -176,18 +176,18 @@ void SvgDrawing::turned(StepPoint at) {
   if (drawing_) add_corner(at);
 }
 
-void SvgDrawing::step_lost(StepPoint at, std::uint8_t step_code) {
+void SvgDrawing::step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) {
   if (lost_.size() > 0) {
     LostMark& mark = lost_.back();
     // The same stop, and the carriage has at most slid one step along it.
     if (mark.step_code == step_code && std::abs(at.x - mark.last.x) <= 1 &&
         std::abs(at.y - mark.last.y) <= 1) {
       mark.last = at;
-      ++mark.count;
+      mark.count += count;
       return;
     }
   }
-  lost_.push_back(LostMark{at, at, step_code, 1});
+  lost_.push_back(LostMark{at, at, step_code, count});
 }
 
 void SvgDrawing::pen_inserted(std::optional<int> pen) {

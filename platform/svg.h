@@ -33,7 +33,7 @@ class SvgDrawing final : public MechanismListener {
 
   void pen_changed(StepPoint at, bool pen_down) override;
   void turned(StepPoint at) override;
-  void step_lost(StepPoint at, std::uint8_t step_code) override;
+  void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) override;
 
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   void pen_inserted(std::optional<int> pen);

@@ -158,5 +158,32 @@ TEST(Mechanism, PulseDecodesAsItsThreeBytes) {
   }
 }
 
+// A run of pulses at once must end where the pulses one by one do, with
+// the same steps lost, also when it runs into a stop on the way.
+TEST(Mechanism, ARunOfPulsesIsItsPulsesOneByOne) {
+  struct Case {
+    const char* name;
+    std::uint8_t byte;
+    std::uint32_t count;
+  };
+  const Case cases[] = {
+      {"X+ short of the stop", 0x07, 3},  {"X+ into the stop", 0x07, 9},
+      {"X- into the stop", 0x02, 12},     {"Y+ into the stop", 0x01, 40},
+      {"Y- within", 0x04, 2},             {"strobe left high before", 0x0B, 4},
+      {"no pulse at all", 0x06, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mechanism run(Travel{10, 10}, StepPoint{5, 5}), single(Travel{10, 10}, StepPoint{5, 5});
+    run.on_pulses(c.byte, c.count);
+    for (std::uint32_t i = 0; i < c.count; ++i) single.on_pulse(c.byte);
+    EXPECT_EQ(run.position(), single.position());
+    EXPECT_EQ(run.meant_position(), single.meant_position());
+    EXPECT_EQ(run.lost_x(), single.lost_x());
+    EXPECT_EQ(run.lost_y(), single.lost_y());
+    EXPECT_EQ(run.steps_x() + run.steps_y(), single.steps_x() + single.steps_y());
+  }
+}
+
 }  // namespace
 }  // namespace xy
