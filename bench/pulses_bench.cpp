@@ -1,30 +1,69 @@
-// Pulses per second of the simulated plotter at --pace none: the preview's
-// speed. Each pulse is a data byte, a counted wait and the strobe, decoded by
-// the mechanism; the goal is at least 50 million a second.
+// Pulses per second at pace none: the line generator over the simulated
+// plotter's port, as a preview drives it, with and without the observers.
+// Goal: at least 50 million pulses a second with neither trace nor drawing.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
+
 #include "driver/driver.h"
 #include "platform/plotter_port.h"
+#include "platform/svg.h"
+#include "platform/trace.h"
 
 namespace {
 
-void BM_LinePulses(benchmark::State& state) {
-  xy::platform::PlotterPort port(nullptr, xy::platform::Pace::kNone, nullptr);
+using xy::platform::Mechanism;
+using xy::platform::Pace;
+using xy::platform::PlotterPort;
+
+// Moves of every slope across a travel large enough that no step is lost.
+void drive(benchmark::State& state, PlotterPort& port) {
   xy::driver::Driver driver(port);
   driver.settings.step_delay = 4000;
+  driver.settings.pen_delay = 18000;
+  driver.drv_pen(4);
   std::uint64_t pulses = 0;
-  bool out = true;
+  std::uint16_t step = 1;
   for (auto _ : state) {
-    // A diagonal of 60000 by 25000 steps, and back.
-    driver.drv_move_to(out ? 60000 : 0, out ? 25000 : 0);
-    out = !out;
-    pulses += 85000;
+    const auto before = driver.counters.pulses_x + driver.counters.pulses_y;
+    driver.drv_move_to(static_cast<std::uint16_t>(30000 + step * 7 % 20000),
+                       static_cast<std::uint16_t>(20000 + step * 13 % 20000));
+    driver.drv_move_to(static_cast<std::uint16_t>(step % 400), static_cast<std::uint16_t>(step % 300));
+    pulses += driver.counters.pulses_x + driver.counters.pulses_y - before;
+    step = static_cast<std::uint16_t>(step + 1);
   }
-  benchmark::DoNotOptimize(port.mechanism().x());
-  state.counters["pulses/s"] = benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kIsRate);
+  state.counters["pulses_per_second"] =
+      benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LinePulses)->Unit(benchmark::kMillisecond);
+
+const Mechanism kLargeTravel{xy::platform::Travel{70000, 70000}};
+
+void BM_PulsesPaceNone(benchmark::State& state) {
+  PlotterPort port(nullptr, Pace::kNone, nullptr, kLargeTravel);
+  drive(state, port);
+}
+BENCHMARK(BM_PulsesPaceNone);
+
+void BM_PulsesPaceNoneWithDrawing(benchmark::State& state) {
+  PlotterPort port(nullptr, Pace::kNone, nullptr, kLargeTravel);
+  xy::platform::SvgDrawing drawing(port.mechanism());
+  port.set_drawing(&drawing);
+  drive(state, port);
+}
+BENCHMARK(BM_PulsesPaceNoneWithDrawing);
+
+void BM_PulsesPaceNoneWithTrace(benchmark::State& state) {
+  auto trace = std::make_unique<xy::platform::TraceWriter>();
+  if (!trace->open("/dev/null").empty()) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  PlotterPort port(nullptr, Pace::kNone, trace.get(), kLargeTravel);
+  drive(state, port);
+}
+BENCHMARK(BM_PulsesPaceNoneWithTrace);
 
 }  // namespace
 

@@ -1,20 +1,27 @@
 #include "console/application.h"
 
-#include <cmath>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
+#include <exception>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 
+#include "console/drawing_progress.h"
 #include "console/live_keys.h"
+#include "console/operator_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "platform/command_line.h"
 #include "platform/jog_clock.h"
 #include "platform/key_script.h"
 #include "platform/plotter_port.h"
+#include "platform/ppdev_port.h"
 #include "platform/signals.h"
 #include "platform/svg.h"
 #include "platform/terminal_session.h"
@@ -30,14 +37,12 @@ constexpr int kExitScriptUsedUp = 3;
 
 struct Figures {
   std::uint64_t commands = 0, unknown = 0, pulses_x = 0, pulses_y = 0, pen_commands = 0,
-                wait_periods = 0;
+                wait_periods = 0, lost_x = 0, lost_y = 0;
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
-  platform::LostSteps lost;
 };
 
 Figures figures_of(const Program& program, const platform::Mechanism& mechanism) {
   Figures f;
-  f.lost = mechanism.lost();
   f.commands = program.interpreter.counters.commands;
   f.unknown = program.interpreter.counters.unknown;
   f.unknown_by_mnemonic = program.interpreter.counters.unknown_by_mnemonic;
@@ -45,41 +50,44 @@ Figures figures_of(const Program& program, const platform::Mechanism& mechanism)
   f.pulses_y = program.driver.counters.pulses_y;
   f.pen_commands = program.driver.counters.pen_commands;
   f.wait_periods = program.driver.counters.wait_periods;
+  f.lost_x = mechanism.lost_x();
+  f.lost_y = mechanism.lost_y();
   return f;
 }
 
-std::string clock_text(std::uint64_t periods) {
-  const auto seconds = static_cast<std::uint64_t>(static_cast<double>(periods) / platform::kTimerHz + 0.5);
+std::string periods_text(std::uint64_t periods) {
+  return clock_text(static_cast<std::uint64_t>(static_cast<double>(periods) / platform::kTimerHz + 0.5));
+}
+
+std::string millimetres_text(std::int64_t steps) {
   char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
-                static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned long long>(seconds / 60 % 60),
-                static_cast<unsigned long long>(seconds % 60));
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(steps) / 10.0);
   return text;
 }
 
-// Steps the end stops held during the run, and at which stops: "0", or
-// "61335 (X max 61335)".
-std::string lost_steps_text(const platform::LostSteps& before, const platform::LostSteps& after) {
-  const std::pair<const char*, std::uint64_t> stops[] = {
-      {"X min", after.x_min - before.x_min},
-      {"X max", after.x_max - before.x_max},
-      {"Y min", after.y_min - before.y_min},
-      {"Y max", after.y_max - before.y_max},
-  };
-  std::uint64_t total = 0;
-  std::string where;
-  for (const auto& [stop, count] : stops) {
-    if (count == 0) continue;
-    total += count;
-    if (!where.empty()) where += ", ";
-    where += std::string(stop) + " " + std::to_string(count);
+// The lines of the drawing's place: its bounds, whether they fit the
+// travel, and the steps lost at the end stops.
+void print_drawing_lines(std::FILE* out, const platform::StepBounds& bounds,
+                         const platform::Travel& travel, std::uint64_t lost_x,
+                         std::uint64_t lost_y) {
+  if (bounds.empty) {
+    std::fputs("bounds: none\n", out);
+  } else {
+    std::fprintf(out, "bounds: X %s to %s mm, Y %s to %s mm\n",
+                 millimetres_text(bounds.min_x).c_str(), millimetres_text(bounds.max_x).c_str(),
+                 millimetres_text(bounds.min_y).c_str(), millimetres_text(bounds.max_y).c_str());
   }
-  return where.empty() ? "0" : std::to_string(total) + " (" + where + ")";
+  const bool fits = bounds.empty || (bounds.min_x >= 0 && bounds.min_y >= 0 &&
+                                     bounds.max_x <= travel.width && bounds.max_y <= travel.height);
+  std::fprintf(out, "fits travel: %s (%s x %s mm)\n", fits ? "yes" : "no",
+               millimetres_text(travel.width).c_str(), millimetres_text(travel.height).c_str());
+  std::fprintf(out, "steps lost: X %llu, Y %llu\n", static_cast<unsigned long long>(lost_x),
+               static_cast<unsigned long long>(lost_y));
 }
 
 // The summary of one drawing run: the figures after it less those before.
-void print_summary(std::FILE* out, const Figures& before, const Figures& after) {
+void print_summary(std::FILE* out, const Figures& before, const Figures& after,
+                   const platform::StepBounds& bounds, const platform::Travel& travel) {
   std::fprintf(out, "commands: %llu\n", static_cast<unsigned long long>(after.commands - before.commands));
   std::string unknown = std::to_string(after.unknown - before.unknown);
   std::string list;
@@ -97,8 +105,17 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after) 
                static_cast<unsigned long long>(after.pulses_y - before.pulses_y));
   std::fprintf(out, "pen commands: %llu\n",
                static_cast<unsigned long long>(after.pen_commands - before.pen_commands));
-  std::fprintf(out, "plotting time: %s\n", clock_text(after.wait_periods - before.wait_periods).c_str());
-  std::fprintf(out, "lost steps: %s\n", lost_steps_text(before.lost, after.lost).c_str());
+  std::fprintf(out, "plotting time: %s\n", periods_text(after.wait_periods - before.wait_periods).c_str());
+  print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
+}
+
+// The short report of a session on the full screen, shown once the
+// terminal is restored: the whole session's plotting time, bounds and lost
+// steps.
+void print_report(std::FILE* out, const Program& program, const platform::Mechanism& mechanism) {
+  std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());
+  print_drawing_lines(out, mechanism.drawing_bounds(), mechanism.travel(), mechanism.lost_x(),
+                      mechanism.lost_y());
 }
 
 std::string write_screen(const std::string& path, const platform::ScreenModel& model) {
@@ -108,6 +125,23 @@ std::string write_screen(const std::string& path, const platform::ScreenModel& m
   file.close();
   if (!file) return "writing the screen file " + path + " failed";
   return {};
+}
+
+// Millimetres of the command line as whole steps (0.1 mm), within what a
+// position can hold.
+std::int32_t steps_of(double millimetres) {
+  const double steps = millimetres * 10.0 + 0.5;
+  return steps >= 1e9 ? 1000000000 : static_cast<std::int32_t>(steps);
+}
+
+// The pen lift of every abnormal way out: the last byte with bit 2 cleared,
+// through the port, so that it reaches the plotter and the trace alike.
+void lift_pen(platform::Port& port) {
+  try {
+    port.write_data(static_cast<std::uint8_t>(port.read_data() & ~0x04));
+  } catch (const platform::DeviceError&) {
+    // The port is gone: there is nothing left to lift the pen with.
+  }
 }
 
 }  // namespace
@@ -127,7 +161,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     std::fprintf(out, "xy4140 %s\n", XY4140_VERSION);
     return 0;
   }
+  const bool real_plotter = options.plotter != "sim";
 
+  platform::ScreenModel screen_model;
   std::unique_ptr<platform::Keys> keys;
   ScriptKeys* script_keys = nullptr;
   LiveKeys* live_keys = nullptr;
@@ -141,12 +177,18 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     script_keys = owned.get();
     keys = std::move(owned);
   } else if (options.batch) {
-    keys = std::make_unique<BatchKeys>();
+    // The pen-change prompt: answered at once on the simulated plotter, by
+    // the operator on a real one.
+    if (real_plotter)
+      keys = std::make_unique<OperatorKeys>(screen_model, err);
+    else
+      keys = std::make_unique<BatchKeys>();
   } else {
     auto owned = std::make_unique<LiveKeys>();
     live_keys = owned.get();
     keys = std::move(owned);
   }
+  const bool full_screen = !options.batch && !options.keys;
 
   // Checked under the name the start-up's file selection will open: in
   // --batch no operator could answer its prompt for another name.
@@ -158,10 +200,14 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       return kExitFailure;
     }
   }
-  if (options.plotter != "sim") {
-    std::fprintf(err, "xy4140: --plotter %s: real parallel ports are not supported in this build\n",
-                 options.plotter.c_str());
-    return kExitFailure;
+  std::unique_ptr<platform::PpdevPort> device;
+  if (real_plotter) {
+    auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
+    if (auto* message = std::get_if<std::string>(&opened)) {
+      std::fprintf(err, "xy4140: %s\n", message->c_str());
+      return kExitFailure;
+    }
+    device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
   }
 
   auto trace = std::make_unique<platform::TraceWriter>();
@@ -171,29 +217,41 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       return kExitFailure;
     }
   }
-  platform::SvgDrawing drawing;
-  // The SVG and the screen file are created now, so that a path that cannot
-  // be written is an error before any pulse; they are written at the end.
-  for (const auto& [path, what] : {std::pair{options.svg, "the drawing"},
-                                   std::pair{options.screen, "the screen file"}}) {
-    if (!path) continue;
-    std::ofstream probe(*path, std::ios::binary | std::ios::trunc);
+
+  // The screen file is created now, so that a path that cannot be written
+  // is an error before any pulse; it is written at the end.
+  if (options.screen) {
+    std::ofstream probe(*options.screen, std::ios::binary | std::ios::trunc);
     if (!probe) {
-      std::fprintf(err, "xy4140: cannot create %s %s\n", what, path->c_str());
+      std::fprintf(err, "xy4140: cannot create the screen file %s\n", options.screen->c_str());
       return kExitFailure;
     }
   }
 
-  platform::PlotterPort port(nullptr, options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
-                             options.trace ? trace.get() : nullptr);
-  if (options.svg) port.mechanism().set_listener(&drawing);
-  // The simulated plotter keeps its carriage within its travel; one step is
-  // 0.1 mm. A real plotter's own stops do that on the machine.
-  if (options.plotter == "sim")
-    port.mechanism().set_travel(std::llround(options.travel_width * 10.0),
-                                std::llround(options.travel_height * 10.0));
-  platform::ScreenModel screen_model;
+  // The simulated carriage stands at the lower left end stops at power-on.
+  const platform::Travel travel{steps_of(options.travel_width), steps_of(options.travel_height)};
+  platform::PlotterPort port(device.get(), options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
+                             options.trace ? trace.get() : nullptr,
+                             platform::Mechanism(travel, platform::StepPoint{0, 0}));
+  platform::SvgDrawing drawing(port.mechanism());
+  std::string drawing_error;
+  const auto write_drawing = [&] {
+    if (!options.svg || !drawing_error.empty()) return;
+    drawing_error = drawing.write(*options.svg);
+  };
+  if (options.svg) {
+    // The empty drawing now: a path that cannot be written is an error
+    // before any pulse, and a viewer has a drawing to show from the start.
+    write_drawing();
+    if (!drawing_error.empty()) {
+      std::fprintf(err, "xy4140: %s\n", drawing_error.c_str());
+      return kExitFailure;
+    }
+    port.set_drawing(&drawing);
+  }
+
   Program program(port, screen_model, *keys);
+  program.after_action = write_drawing;
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
   // its holds unpaced.
@@ -216,55 +274,86 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   }
 
   int status = 0;
-  int stop_signal = 0;
   std::string screen_error;
+  std::string failure_message;
+  std::optional<int> stop_signal;
   const char* first_argument = options.file ? options.file->c_str() : nullptr;
   try {
     if (options.batch) {
       program.start_up(first_argument);
       const Figures before = figures_of(program, port.mechanism());
+      port.mechanism().clear_bounds();
+      std::unique_ptr<TerminalProgressLine> line;
+      std::unique_ptr<DrawingProgress> progress;
+      if (::isatty(::fileno(err))) {
+        line = std::make_unique<TerminalProgressLine>(err);
+        progress = std::make_unique<DrawingProgress>(
+            program, *line, options.pace_real ? Planning::kDryRun : Planning::kRateSoFar);
+        program.interpreter.run_observer = progress.get();
+      }
       program.interpreter.run_drawing();
-      print_summary(out, before, figures_of(program, port.mechanism()));
+      program.interpreter.run_observer = nullptr;
+      platform::act_on_pending_stop();
+      write_drawing();
+      print_summary(out, before, figures_of(program, port.mechanism()),
+                    port.mechanism().drawing_bounds(), travel);
       if (options.screen) screen_error = write_screen(*options.screen, screen_model);
       program.shut_down();
     } else {
+      ScreenProgressBar bar(screen_model);
+      DrawingProgress progress(program, bar,
+                               options.pace_real ? Planning::kDryRun : Planning::kRateSoFar);
+      if (full_screen) program.interpreter.run_observer = &progress;
       try {
         program.start_up(first_argument);
         program.menu_loop();
       } catch (const platform::KeysExhausted&) {
         status = program.console.at_menu ? 0 : kExitScriptUsedUp;
       }
+      program.interpreter.run_observer = nullptr;
+      platform::act_on_pending_stop();
       if (options.screen) screen_error = write_screen(*options.screen, screen_model);
       program.shut_down();
     }
     if (terminal) terminal->close();  // the last frame painted, then the terminal put back
   } catch (const platform::EmergencyStop& stop) {
+    lift_pen(port);
     stop_signal = stop.signal;
-    // ---- The pen lift of the emergency stop goes here, before anything else. ----
-    if (terminal) terminal->restore();
+  } catch (const platform::DeviceError& error) {
+    lift_pen(port);
+    failure_message = error.message;
+  } catch (const NoOperator& error) {
+    lift_pen(port);
+    failure_message = error.message;
+  } catch (const std::exception& error) {
+    lift_pen(port);
+    failure_message = std::string("stopped by an internal error: ") + error.what();
   }
+  program.interpreter.run_observer = nullptr;
+  (void)script_keys;
+
+  // The outputs are closed and the port released on every way out.
+  std::string trace_error = trace->close();
+  write_drawing();
+  port.set_drawing(nullptr);
+  device.reset();
+
+  // The terminal is put back before any message and before a stop signal is
+  // raised again.
+  if (terminal) terminal->restore();
   terminal.reset();
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
-  if (stop_signal == 0) stop_signal = platform::g_stop_signal.load();
-  (void)script_keys;
+  if (!stop_signal && platform::g_stop_signal.load() != 0) stop_signal = platform::g_stop_signal.load();
+  if (stop_signal) platform::die_of_signal(*stop_signal);
 
   int failure = 0;
-  if (!screen_error.empty()) {
-    std::fprintf(err, "xy4140: %s\n", screen_error.c_str());
+  for (const std::string* message : {&failure_message, &screen_error, &trace_error, &drawing_error}) {
+    if (message->empty()) continue;
+    std::fprintf(err, "xy4140: %s\n", message->c_str());
     failure = kExitFailure;
   }
-  if (auto message = trace->close(); !message.empty()) {
-    std::fprintf(err, "xy4140: %s\n", message.c_str());
-    failure = kExitFailure;
-  }
-  if (options.svg) {
-    if (auto message = drawing.write(*options.svg); !message.empty()) {
-      std::fprintf(err, "xy4140: %s\n", message.c_str());
-      failure = kExitFailure;
-    }
-  }
-  if (stop_signal != 0) platform::die_of_signal(stop_signal);
+  if (full_screen && failure_message.empty()) print_report(out, program, port.mechanism());
   return failure ? failure : status;
 }
 

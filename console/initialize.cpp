@@ -22,7 +22,9 @@ void Program::initialize_plotter() {
   interpreter.state.plot_y = 0.0f;
   driver.drv_set_position(0, 0);
   interpreter.set_pen(0);
+  port_.homing(true);  // the run into the Y stop: its lost steps are the homing
   for (int i = 0; i < 1900; ++i) driver.drv_step(driver::kYDown);
+  port_.homing(false);
   interpreter.plot_to(0.0f, 0.0f);
   screen.put_text_at(10, 23, "                         ");
   screen.set_background(kCyan);

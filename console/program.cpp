@@ -61,14 +61,16 @@ void Program::menu_loop() {
     console.at_menu = false;
     auto character = static_cast<char>(code & 0xFF);
     if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    bool acted = true;
     switch (character) {
       case 'I': initialize_plotter(); break;
       case 'J': select_file(1, console.file_name); break;
       case 'R': manual_control(); break;
       case 'S': interpreter.run_drawing(); break;
       case 'T': print_text(); break;
-      default: break;
+      default: acted = false; break;
     }
+    if (acted && after_action) after_action();
     if (character == 'K' || character == 0x1B) return;
   }
 }

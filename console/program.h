@@ -5,6 +5,7 @@
 // the menu keys.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/screen.h"
@@ -42,6 +43,8 @@ class Program {
   Screen screen;
   hpgl::Interpreter interpreter;
   ConsoleState console;
+  // Called after each menu action (I, J, S, R, T) has run to its end.
+  std::function<void()> after_action;
 
   // Start-up up to the menu loop: the main screen, the plotter's
   // initialization, label_term, and the file named by `first_argument`

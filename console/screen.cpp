@@ -23,13 +23,16 @@ void Screen::put_text_at(int column, int row, const char* text) {
 }
 
 void Screen::put_number_at(int column, int row, std::int16_t value) {
-  char digits[8];
-  const int length = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
+  // Formatted by hand: the position is shown at every move of a drawing.
   char field[7] = "      ";
-  field[6 - length] = '\0';
-  char cell_text[16];
-  std::snprintf(cell_text, sizeof cell_text, "%s%s", field, digits);
-  put_text_at(column, row, cell_text);
+  int magnitude = value < 0 ? -static_cast<int>(value) : value;
+  int at = 5;
+  do {
+    field[at--] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) field[at] = '-';
+  put_text_at(column, row, field);
 }
 
 void Screen::draw_box(int left, int top, int right, int bottom, int background,

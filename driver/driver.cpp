@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include "platform/way_out.h"
+
 namespace xy::driver {
 
 void Driver::pit_delay(std::uint16_t count) {
@@ -7,16 +9,23 @@ void Driver::pit_delay(std::uint16_t count) {
   port_.wait(count);
 }
 
-void Driver::step_pulse(std::uint8_t code) {
+// The byte, the step delay, strobe high, strobe low: one call to the port,
+// which may do the four at once. A stop asked for meanwhile (a signal) is
+// acted on only after the strobe is low again, never inside a pulse.
+void Driver::step_pulse(std::uint8_t code) { step_pulses(code, 1); }
+
+// `count` pulses of one step code in a row: the port is given them at once,
+// so that a preview follows a straight run in one go; paced, it still makes
+// them one by one and acts on a stop after each.
+void Driver::step_pulses(std::uint8_t code, std::uint32_t count) {
   const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
-  port_.write_data(byte);
-  pit_delay(settings.step_delay);
-  port_.write_data(static_cast<std::uint8_t>(byte | kStrobe));
-  port_.write_data(byte);
+  counters.wait_periods += count * std::uint64_t{platform::timer_wait_periods(settings.step_delay)};
+  port_.step_pulses(byte, settings.step_delay, count);
   if (code & 0x02)
-    ++counters.pulses_x;
+    counters.pulses_x += count;
   else
-    ++counters.pulses_y;
+    counters.pulses_y += count;
+  platform::act_on_pending_stop();
 }
 
 void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -31,9 +40,12 @@ void Driver::drv_pen(std::uint16_t pen) {
   ++counters.pen_commands;
   port_.write_data(state.pen_bits);
   pit_delay(settings.pen_delay);
+  platform::act_on_pending_stop();
 }
 
-void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
+// Flattened: the pulses of the loop are inlined, since a preview makes
+// millions of them.
+[[gnu::flatten]] void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   const std::uint16_t old_x = state.drv_x;
   const std::uint16_t old_y = state.drv_y;
   state.drv_x = x;
@@ -62,6 +74,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
                                                 (state.pen_bits & kPenDown));
     port_.write_data(byte);
     pit_delay(settings.pen_delay);
+    platform::act_on_pending_stop();
     return;
   }
 
@@ -72,16 +85,26 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   const std::uint8_t minor_code = state.major_is_y ? state.x_step_code : state.y_step_code;
 
   // err stays within 0 .. major - 1: a borrow below zero is paid back at once
-  // with a step of the minor axis.
+  // with a step of the minor axis. Each turn of the loop is a step of the
+  // major axis; the pulses of the major steps up to a borrow go to the port
+  // as one run, then the minor step: the same pulses in the same order.
   std::uint16_t err = static_cast<std::uint16_t>(major - 1) >> 1;
-  for (std::uint32_t i = 0; i < major; ++i) {
-    step_pulse(major_code);
-    if (err < minor) {
-      err = static_cast<std::uint16_t>(err - minor + major);
-      step_pulse(minor_code);
-    } else {
+  std::uint32_t done = 0;
+  while (done < major) {
+    std::uint32_t run = 0;
+    bool borrow = false;
+    while (done < major) {
+      ++run;
+      ++done;
+      if (err < minor) {
+        err = static_cast<std::uint16_t>(err - minor + major);
+        borrow = true;
+        break;
+      }
       err = static_cast<std::uint16_t>(err - minor);
     }
+    step_pulses(major_code, run);
+    if (borrow) step_pulse(minor_code);
   }
 }
 

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::Program program(port, screen_model, keys);
   program.start_up(nullptr);
   // After the initialization the driver stands at (0, 0).
-  const std::int64_t offset_x = port.mechanism().x();
-  const std::int64_t offset_y = port.mechanism().y();
+  const std::int64_t offset_x = port.mechanism().meant_position().x;
+  const std::int64_t offset_y = port.mechanism().meant_position().y;
   program.plot_file.open_bytes(std::string(reinterpret_cast<const char*>(data), size));
   try {
     program.interpreter.run_drawing();

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const auto x = input.ConsumeIntegral<std::uint16_t>();
           const auto y = input.ConsumeIntegral<std::uint16_t>();
           driver.drv_set_position(x, y);
-          offset_x = port.mechanism().x() - x;
-          offset_y = port.mechanism().y() - y;
+          offset_x = port.mechanism().meant_position().x - x;
+          offset_y = port.mechanism().meant_position().y - y;
           break;
         }
         default:
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (driver.state.pen_bits != 0) fuzz::invariant_failed("pen down after a character");
           break;
       }
-      if (!fuzz::same_position_mod_65536(port.mechanism().x(), offset_x, driver.state.drv_x) ||
-          !fuzz::same_position_mod_65536(port.mechanism().y(), offset_y, driver.state.drv_y))
+      if (!fuzz::same_position_mod_65536(port.mechanism().meant_position().x, offset_x, driver.state.drv_x) ||
+          !fuzz::same_position_mod_65536(port.mechanism().meant_position().y, offset_y, driver.state.drv_y))
         fuzz::invariant_failed("driver position and carriage differ");
     }
   } catch (const fuzz::BudgetExhausted&) {

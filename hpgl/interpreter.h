@@ -50,6 +50,19 @@ struct RunCounters {
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
+// Told how a drawing run goes, for a progress display; it never changes
+// the run.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Before the run's first byte is read.
+  virtual void run_started() = 0;
+  // After each command text has been executed.
+  virtual void command_done() = 0;
+  // After the last command (or the cancel).
+  virtual void run_ended() = 0;
+};
+
 class Interpreter {
  public:
   Interpreter(driver::Driver& driver, console::Screen& screen, platform::Keys& keys,
@@ -58,6 +71,7 @@ class Interpreter {
 
   InterpreterState state;
   RunCounters counters;
+  RunObserver* run_observer = nullptr;
 
   // Menu key S: draws the open file from its first byte; Z cancels between commands.
   void run_drawing();

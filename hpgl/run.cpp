@@ -3,6 +3,7 @@
 namespace xy::hpgl {
 
 void Interpreter::run_drawing() {
+  if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
   plot_file_.rewind();
   int done = 0;
@@ -14,6 +15,7 @@ void Interpreter::run_drawing() {
     if (done == 0) {
       ++counters.commands;
       dispatch_command();
+      if (run_observer) run_observer->command_done();
     }
     // The cancel test: any waiting key is taken; Z or z ends the run.
     if (keys_.key_waiting()) {
@@ -22,6 +24,7 @@ void Interpreter::run_drawing() {
       if (character == 'Z') done = 1;
     }
   } while (done == 0);
+  if (run_observer) run_observer->run_ended();
   screen_.set_background(console::kCyan);
   screen_.put_text_at(15, 12, "AUTO");
   screen_.set_background(console::kBlue);

@@ -50,6 +50,18 @@ void InputFile::rewind() {
   if (stream_) std::rewind(stream_);
 }
 
+long InputFile::position() const {
+  if (!stream_) return 0;
+  const long offset = std::ftell(stream_);
+  return offset < 0 ? 0 : offset;
+}
+
+long InputFile::length() const {
+  struct stat status {};
+  if (!stream_ || ::fstat(::fileno(stream_), &status) != 0) return 0;
+  return static_cast<long>(status.st_size);
+}
+
 bool is_readable_regular_file(const std::string& name) {
   InputFile file;
   return file.open(name);

@@ -22,10 +22,15 @@ class InputFile {
   // the stream open before is closed first.
   void open_bytes(std::string bytes);
   // The next byte (0 to 255), or -1 at the end or on a read error.
-  int next_byte() { return stream_ ? std::getc(stream_) : -1; }
+  // Only the main flow reads the stream: no locking per byte.
+  int next_byte() { return stream_ ? getc_unlocked(stream_) : -1; }
   // Back to the first byte.
   void rewind();
   bool is_open() const { return stream_ != nullptr; }
+  // Bytes read so far and the file's length (0 and 0 while none is open),
+  // for a progress display.
+  long position() const;
+  long length() const;
 
  private:
   void close();

@@ -3,94 +3,211 @@
 // selected axis (bit 1: X, else Y) in the direction of bit 0 at every rising
 // edge of the strobe (bit 3); the pen follows bit 2 at every byte. This is
 // the simulated plotter, and what the drawing and the summary observe of any
-// plotter. With a travel set, the carriage stays within it: steps past an
-// end stop are lost and counted by the stop that held them.
+// plotter.
+//
+// The carriage moves within its travel: 0 to width steps on X, 0 to height
+// steps on Y, measured from the end stops at the lower left (one step is
+// 0.1 mm). A step that would take it past an end stop is lost, as on the
+// machine: the motor turns, the carriage stays. While the initialization
+// runs the Y axis into its stop (homing), the steps lost there are counted
+// apart, since that run is meant to end at the stop.
+//
+// Beside the carriage's real place the mechanism keeps the place the
+// program means it to be at: every step moves it, lost ones too. The two
+// part when steps are lost, and meet again when the initialization
+// declares the carriage's place anew (at the end of homing). The drawing's
+// bounds are reckoned in that meant place, so that a drawing too large for
+// the travel shows as such; the picture follows the real place.
+//
+// The work per step is kept to a few compares: a path between two changes
+// of the step code is straight, so the listener and the bounds are told
+// only of those corners and of pen changes, never of each step.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace xy::platform {
 
-// Told of every step and every pen change (for the drawing).
+// A place of the carriage in steps from the lower left end stops.
+struct StepPoint {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const StepPoint&) const = default;
+};
+
+// The size of the travel in steps.
+struct Travel {
+  std::int32_t width = 4200, height = 2970;
+};
+
+// The smallest box around a set of places.
+struct StepBounds {
+  bool empty = true;
+  std::int32_t min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  void add(StepPoint p) {
+    if (empty) {
+      *this = StepBounds{false, p.x, p.y, p.x, p.y};
+      return;
+    }
+    min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+    min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+  }
+};
+
+// Told of the path of the pen, for the drawing.
 class MechanismListener {
  public:
   virtual ~MechanismListener() = default;
-  // The carriage stepped to (x, y) steps with the pen as `pen_down` says.
-  virtual void moved(std::int64_t x, std::int64_t y, bool pen_down) = 0;
-  // The pen went down or up at (x, y).
-  virtual void pen_changed(std::int64_t x, std::int64_t y, bool pen_down) = 0;
-};
-
-// Steps the carriage could not make, by the end stop that held it.
-struct LostSteps {
-  std::uint64_t x_min = 0, x_max = 0, y_min = 0, y_max = 0;
-  std::uint64_t total() const { return x_min + x_max + y_min + y_max; }
+  // The pen went down or up at `at`.
+  virtual void pen_changed(StepPoint at, bool pen_down) = 0;
+  // With the pen down, the path turned at `at`: the step about to be made
+  // differs in axis or direction from the one before.
+  virtual void turned(StepPoint at) = 0;
+  // `count` steps of `step_code` (0 Y-, 1 Y+, 2 X-, 3 X+) were lost at an
+  // end stop; the carriage stands at `at`. Homing steps are not reported.
+  virtual void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) = 0;
 };
 
 class Mechanism {
  public:
-  void set_listener(MechanismListener* listener) { listener_ = listener; }
-  // Limits the carriage to 0..width and 0..height steps, starting at (0, 0)
-  // against the X and Y minimum stops: a step past an end is lost, as on
-  // the machine. Without it the carriage goes wherever the steps take it.
-  void set_travel(std::int64_t width, std::int64_t height) {
-    limited_ = true;
-    width_ = width;
-    height_ = height;
+  // `power_on` is where the carriage stands when the plotter is switched
+  // on; it is kept within the travel.
+  explicit Mechanism(Travel travel = {}, StepPoint power_on = {}) : travel_(travel) {
+    travel_.width = std::max(travel_.width, 0);
+    travel_.height = std::max(travel_.height, 0);
+    at_.x = std::clamp(power_on.x, 0, travel_.width);
+    at_.y = std::clamp(power_on.y, 0, travel_.height);
+    meant_ = at_;
   }
 
+  void set_listener(MechanismListener* listener) { listener_ = listener; }
+  // The initialization's run into the Y stop starts (true) or ends; at its
+  // end the meant place is the real one again.
+  void set_homing(bool homing) {
+    homing_ = homing;
+    if (!homing) meant_ = at_;
+  }
+
+  // One byte on the data register.
   void on_byte(std::uint8_t byte) {
     const bool rising = (byte & 0x08) && !(last_ & 0x08);
     const bool pen_down = (byte & 0x04) != 0;
-    if (pen_down != pen_down_) {
-      pen_down_ = pen_down;
-      if (listener_) listener_->pen_changed(x_, y_, pen_down_);
-    }
+    if (pen_down != pen_down_) change_pen(pen_down);
     last_ = byte;
-    if (rising) step(byte);
+    if (rising) steps(byte & 0x03, 1);
+  }
+  // The three bytes of a step pulse: `byte`, then `byte` with the strobe
+  // set, then `byte` again. The same as on_byte for each, in fewer compares.
+  void on_pulse(std::uint8_t byte) { on_pulses(byte, 1); }
+  // `count` such pulses in a row, at once: a straight run of steps.
+  void on_pulses(std::uint8_t byte, std::uint32_t count) {
+    if ((byte | last_) & 0x08) {
+      for (std::uint32_t i = 0; i < count; ++i) {
+        on_byte(byte);
+        on_byte(static_cast<std::uint8_t>(byte | 0x08));
+        on_byte(byte);
+      }
+      return;
+    }
+    const bool pen_down = (byte & 0x04) != 0;
+    if (pen_down != pen_down_) change_pen(pen_down);
+    last_ = byte;
+    if (count > 0) steps(byte & 0x03, count);
   }
 
-  std::int64_t x() const { return x_; }
-  std::int64_t y() const { return y_; }
+  // The carriage's real place, and the place the program means.
+  StepPoint position() const { return at_; }
+  StepPoint meant_position() const { return meant_; }
   bool pen_down() const { return pen_down_; }
+  const Travel& travel() const { return travel_; }
+  // Strobes per axis, lost ones included.
   std::uint64_t steps_x() const { return steps_x_; }
   std::uint64_t steps_y() const { return steps_y_; }
-  const LostSteps& lost() const { return lost_; }
+  // Steps lost at the end stops, homing apart.
+  std::uint64_t lost_x() const { return lost_x_; }
+  std::uint64_t lost_y() const { return lost_y_; }
+  std::uint64_t homing_steps() const { return homing_steps_; }
+
+  // The meant places of every pen-down stroke since the last clear_bounds:
+  // the drawing's bounds.
+  StepBounds drawing_bounds() const {
+    StepBounds bounds = bounds_;
+    if (pen_down_) bounds.add(meant_);
+    return bounds;
+  }
+  // Starts the bounds afresh (with the pen's place, when it is down).
+  void clear_bounds() {
+    bounds_ = StepBounds{};
+    if (pen_down_) bounds_.add(meant_);
+  }
 
  private:
-  void step(std::uint8_t byte) {
-    const bool up = (byte & 0x01) != 0;
-    if (byte & 0x02) {
-      ++steps_x_;
-      if (!advance(x_, up, width_, lost_.x_min, lost_.x_max)) return;
-    } else {
-      ++steps_y_;
-      if (!advance(y_, up, height_, lost_.y_min, lost_.y_max)) return;
-    }
-    if (listener_) listener_->moved(x_, y_, pen_down_);
+  [[gnu::noinline]] void change_pen(bool pen_down) {
+    pen_down_ = pen_down;
+    bounds_.add(meant_);
+    if (listener_) listener_->pen_changed(at_, pen_down);
   }
-  // One step of an axis within 0..end; false when an end stop holds it.
-  bool advance(std::int64_t& position, bool up, std::int64_t end, std::uint64_t& lost_at_min,
-               std::uint64_t& lost_at_max) {
-    if (limited_ && up && position >= end) {
-      ++lost_at_max;
-      return false;
+  [[gnu::noinline]] void corner() {
+    bounds_.add(meant_);
+    if (listener_) listener_->turned(at_);
+  }
+  [[gnu::noinline]] void lose(std::uint8_t code, std::uint32_t count) {
+    if (code == 0 && homing_) {
+      homing_steps_ += count;
+      return;
     }
-    if (limited_ && !up && position <= 0) {
-      ++lost_at_min;
-      return false;
-    }
-    position += up ? 1 : -1;
-    return true;
+    (code & 0x02 ? lost_x_ : lost_y_) += count;
+    if (listener_) listener_->step_lost(at_, code, count);
   }
 
+  // `count` steps of one step code; those past the end stop are lost.
+  [[gnu::always_inline]] void steps(std::uint8_t code, std::uint32_t count) {
+    if (code != code_) {
+      code_ = code;
+      if (pen_down_) corner();
+    }
+    const auto n = static_cast<std::int32_t>(count);  // at most 65535
+    std::int32_t moved;
+    switch (code) {
+      case 0:
+        steps_y_ += count;
+        meant_.y -= n;
+        moved = std::min(n, at_.y);
+        at_.y -= moved;
+        break;
+      case 1:
+        steps_y_ += count;
+        meant_.y += n;
+        moved = std::min(n, travel_.height - at_.y);
+        at_.y += moved;
+        break;
+      case 2:
+        steps_x_ += count;
+        meant_.x -= n;
+        moved = std::min(n, at_.x);
+        at_.x -= moved;
+        break;
+      default:
+        steps_x_ += count;
+        meant_.x += n;
+        moved = std::min(n, travel_.width - at_.x);
+        at_.x += moved;
+        break;
+    }
+    if (moved != n) lose(code, static_cast<std::uint32_t>(n - moved));
+  }
+
+  Travel travel_;
   MechanismListener* listener_ = nullptr;
   std::uint8_t last_ = 0;
+  std::uint8_t code_ = 0xFF;  // step code of the last step; none yet
   bool pen_down_ = false;
-  std::int64_t x_ = 0, y_ = 0;
-  std::uint64_t steps_x_ = 0, steps_y_ = 0;  // pulses seen, lost ones included
-  bool limited_ = false;
-  std::int64_t width_ = 0, height_ = 0;
-  LostSteps lost_;
+  bool homing_ = false;
+  StepPoint at_;
+  StepPoint meant_;
+  StepBounds bounds_;
+  std::uint64_t steps_x_ = 0, steps_y_ = 0;
+  std::uint64_t lost_x_ = 0, lost_y_ = 0, homing_steps_ = 0;
 };
 
 }  // namespace xy::platform

@@ -2,9 +2,27 @@
 
 namespace xy::platform {
 
-// A wait is reckoned from the data byte written before it, so a strobe never
-// comes early; after a stall the wait is simply over, and the next pulses
-// keep their own pace (no catch-up burst).
+void PlotterPort::paced_step_pulse(std::uint8_t byte, std::uint16_t count) {
+  const auto strobe = static_cast<std::uint8_t>(byte | 0x08);
+  last_ = byte;
+  if (device_) device_->write(byte);
+  if (pace_ == Pace::kReal) clock_gettime(CLOCK_MONOTONIC, &last_write_);
+  mechanism_.on_pulse(byte);
+  if (trace_) {
+    trace_->out(byte);
+    trace_->wait(count);
+    trace_->out(strobe);
+    trace_->out(byte);
+  }
+  make_room();
+  if (pace_ == Pace::kReal) spin(count);
+  if (device_) {
+    device_->write(strobe);
+    device_->write(byte);
+  }
+}
+
+// A wait is reckoned from the data byte written before it (see the header).
 void PlotterPort::spin(std::uint16_t count) {
   const std::uint32_t periods = timer_wait_periods(count);
   if (periods == 0) return;

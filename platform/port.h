@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/way_out.h"
+
 namespace xy::platform {
 
 // Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
@@ -30,8 +32,30 @@ class Port {
   virtual std::uint8_t read_data() = 0;
   // Busy-waits `count` timer periods with the timer's rules (timer_wait_periods).
   virtual void wait(std::uint16_t count) = 0;
+  // One step pulse: `byte`, a wait of `count`, `byte` with the strobe (bit 3)
+  // set, `byte` again. Exactly those four operations in that order; a port
+  // may do them at once, faster.
+  virtual void step_pulse(std::uint8_t byte, std::uint16_t count) {
+    write_data(byte);
+    wait(count);
+    write_data(static_cast<std::uint8_t>(byte | 0x08));
+    write_data(byte);
+  }
+  // `pulses` such step pulses one after another. A stop asked for meanwhile
+  // is acted on after a whole pulse (act_on_pending_stop); a port that only
+  // counts may do them all before it looks.
+  virtual void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+    for (std::uint32_t i = 0; i < pulses; ++i) {
+      step_pulse(byte, count);
+      act_on_pending_stop();
+    }
+  }
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   virtual void pen_inserted(std::optional<int> pen) { (void)pen; }
+  // The initialization's run of the Y axis into its end stop starts (true)
+  // or ends (false): the simulated plotter counts the steps lost at the stop
+  // meanwhile as homing, not as a loss.
+  virtual void homing(bool running) { (void)running; }
   // What the BIOS word at 0040:0008 would hold for this plotter: the data
   // register's I/O address, never 0.
   virtual std::uint16_t bios_port_address() const = 0;

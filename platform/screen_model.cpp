@@ -23,6 +23,14 @@ void ScreenModel::set_window(int left, int top, int right, int bottom) {
   ++snapshot_.generation;
 }
 
+void ScreenModel::put_cells(int column, int row, const Cell* cells, std::size_t count) {
+  std::lock_guard lock(mutex_);
+  if (row < 1 || row > kRows || column < 1) return;
+  for (std::size_t i = 0; i < count && column + static_cast<int>(i) <= kColumns; ++i)
+    cell(column + static_cast<int>(i), row) = cells[i];
+  ++snapshot_.generation;
+}
+
 void ScreenModel::set_foreground(int colour) {
   std::lock_guard lock(mutex_);
   foreground_ = colour & 0x0F;

@@ -55,6 +55,12 @@ class ScreenModel {
                  int destination_top);
   void cursor_shape(std::uint16_t shape);
 
+  // Cells written at screen position (column, row) as they are given,
+  // clipped at the row's end, without moving the cursor or touching the
+  // window and the colours: for the program's own displays beside the
+  // system's screen (the progress bar of a drawing run).
+  void put_cells(int column, int row, const Cell* cells, std::size_t count);
+
   // Reads, for tests and observers.
   Cell at(int column, int row) const;
   ScreenSnapshot snapshot() const;

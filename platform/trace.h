@@ -29,6 +29,11 @@ class TraceWriter {
   }
   void wait(std::uint16_t count);
   void flush();
+  // Flushes once the buffer is half full, so that out() and wait() never
+  // need to (the port calls this inside its timer waits).
+  void flush_if_half_full() {
+    if (used_ > kSize / 2) flush();
+  }
   // Flushes and closes; an error message when a write failed.
   std::string close();
 

@@ -40,8 +40,8 @@ struct DrawingRun {
 
   explicit DrawingRun(const std::string& bytes) {
     program.start_up(nullptr);
-    carriage_x0 = port.mechanism().x();
-    carriage_y0 = port.mechanism().y();
+    carriage_x0 = port.mechanism().meant_position().x;
+    carriage_y0 = port.mechanism().meant_position().y;
     program.plot_file.open_bytes(bytes);
     program.interpreter.run_drawing();
   }
@@ -64,8 +64,8 @@ struct DrawingRun {
     const auto wrap = [](std::int64_t steps) {
       return static_cast<std::uint16_t>(static_cast<std::uint64_t>(steps));
     };
-    return wrap(port.mechanism().x() - carriage_x0) == drv_x() &&
-           wrap(port.mechanism().y() - carriage_y0) == drv_y();
+    return wrap(port.mechanism().meant_position().x - carriage_x0) == drv_x() &&
+           wrap(port.mechanism().meant_position().y - carriage_y0) == drv_y();
   }
 };
 
@@ -254,15 +254,15 @@ TEST(HostileDrawings, ARunIntoTheEndStopsEndsAndTheSummarySaysWhereStepsWereLost
   };
   const StopCase cases[] = {
       {"a negative position runs to the far stops", "PA-4,-4;", "420,297",
-       "pulses: X 65535, Y 65535", "lost steps: 123900 (X max 61335, Y max 62565)"},
+       "pulses: X 65535, Y 65535", "steps lost: X 61335, Y 62565"},
       {"and back to the near ones", "PA-4,-4;PA0,0;", "420,297", "pulses: X 131070, Y 131070",
-       "lost steps: 247800 (X min 61335, X max 61335, Y min 62565, Y max 62565)"},
+       "steps lost: X 122670, Y 125130"},
       {"exactly the travel loses nothing", "PA16800,11880;", "420,297",
-       "pulses: X 4200, Y 2970", "lost steps: 0"},
+       "pulses: X 4200, Y 2970", "steps lost: X 0, Y 0"},
       {"one step past the X travel", "PA404,4;", "10,10", "pulses: X 101, Y 1",
-       "lost steps: 1 (X max 1)"},
+       "steps lost: X 1, Y 0"},
       {"one step past each Y stop", "PA0,404;PA0,0;", "10,10", "pulses: X 0, Y 202",
-       "lost steps: 2 (Y min 1, Y max 1)"},
+       "steps lost: X 0, Y 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,168 @@
+// The batch run's summary for drawings whose pulses and waits are known,
+// and what a batch run leaves on the port at its end.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/application.h"
+
+namespace xy {
+namespace {
+
+// A folder of its own for each test, removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char name[] = "/tmp/xy4140_batch_XXXXXX";
+    path_ = ::mkdtemp(name) ? name : "/tmp";
+  }
+  ~TemporaryFolder() {
+    for (const auto& file : files_) ::unlink(file.c_str());
+    ::rmdir(path_.c_str());
+  }
+  std::string file(const std::string& name, const std::string& content = {}) {
+    const std::string path = path_ + "/" + name;
+    if (!content.empty()) std::ofstream(path, std::ios::binary) << content;
+    files_.push_back(path);
+    return path;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+std::string read_stream(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  return text;
+}
+
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+RunResult run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "xy4140");
+  std::vector<const char*> argv;
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+  RunResult result{status, read_stream(out), read_stream(err)};
+  std::fclose(out);
+  std::fclose(err);
+  return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Pen waits are 18000 counts (18001 periods), steps 4000 (4001 periods):
+// 1000 X steps with the pen down and up take 18001 + 1000 * 4001 + 18001
+// periods, 3.38 s; 10000 take 33.56 s.
+TEST(BatchSummary, FiguresOfDrawingsWithKnownPulsesAndWaits) {
+  struct Case {
+    const char* name;
+    const char* drawing;
+    const char* travel;
+    std::vector<std::string> summary;
+  };
+  const Case cases[] = {
+      {"a line within the travel",
+       "PD;PA4000,0;PU;",
+       "500,300",
+       {"commands: 3", "unknown: 0", "pulses: X 1000, Y 0", "pen commands: 2",
+        "plotting time: 0:00:03", "bounds: X 0.0 to 100.0 mm, Y 0.0 to 0.0 mm",
+        "fits travel: yes (500.0 x 300.0 mm)", "steps lost: X 0, Y 0"}},
+      {"a line past the X+ stop",
+       "PD;PA40000,0;PU;",
+       "420,297",
+       {"commands: 3", "unknown: 0", "pulses: X 10000, Y 0", "pen commands: 2",
+        "plotting time: 0:00:34", "bounds: X 0.0 to 1000.0 mm, Y 0.0 to 0.0 mm",
+        "fits travel: no (420.0 x 297.0 mm)", "steps lost: X 5800, Y 0"}},
+      {"pen up moves are not in the bounds",
+       "PU;PA2000,2000;PD;PR400,0,0,800;PU;PA0,0;",
+       "420,297",
+       {"commands: 6", "unknown: 0", "pulses: X 1200, Y 1400", "pen commands: 3",
+        "plotting time: 0:00:09", "bounds: X 50.0 to 60.0 mm, Y 50.0 to 70.0 mm",
+        "fits travel: yes (420.0 x 297.0 mm)", "steps lost: X 0, Y 0"}},
+      {"below 0 is far beyond X+ on a 16-bit position",
+       "PD;PA-400,0;PU;",
+       "420,297",
+       {"commands: 3", "unknown: 0", "pulses: X 65436, Y 0", "pen commands: 2",
+        "plotting time: 0:03:39", "bounds: X 0.0 to 6543.6 mm, Y 0.0 to 0.0 mm",
+        "fits travel: no (420.0 x 297.0 mm)", "steps lost: X 61236, Y 0"}},
+      {"nothing drawn",
+       "PU;",
+       "420,297",
+       {"commands: 1", "unknown: 0", "pulses: X 0, Y 0", "pen commands: 1",
+        "plotting time: 0:00:00", "bounds: none", "fits travel: yes (420.0 x 297.0 mm)",
+        "steps lost: X 0, Y 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const RunResult result =
+        run({"--batch", "--pace", "none", "--travel", c.travel, folder.file("d.hpg", c.drawing)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(lines_of(result.out), c.summary);
+  }
+}
+
+TEST(BatchSummary, TheNormalEndSendsNothingMore) {
+  TemporaryFolder folder;
+  const std::string trace = folder.file("t.trace");
+  const RunResult result = run({"--batch", "--pace", "none", "--trace", trace,
+                          folder.file("d.hpg", "PD;PA40,0;PU;")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::ifstream in(trace);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "out 00") << "PU, the last command";
+  EXPECT_EQ(lines.back(), "wait 18000");
+}
+
+TEST(BatchSummary, TheDrawingIsThereFromTheStartAndWrittenAtTheEnd) {
+  TemporaryFolder folder;
+  const std::string svg = folder.file("d.svg");
+  const RunResult result = run({"--batch", "--pace", "none", "--svg", svg,
+                          folder.file("d.hpg", "PA400,400;PD;PA800,400;PU;")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::ifstream in(svg);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("points=\"10,-10 20,-10\""), std::string::npos) << text.str();
+}
+
+TEST(BatchSummary, ARealPortThatCannotBeOpenedIsOneLineBeforeAnyPulse) {
+  TemporaryFolder folder;
+  const std::string trace = folder.file("t.trace");
+  const RunResult result = run({"--batch", "--plotter", "/dev/parport97", "--trace", trace,
+                          folder.file("d.hpg", "PD;")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err.find("xy4140: cannot open the plotter port /dev/parport97: no such device"), 0u)
+      << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+  EXPECT_TRUE(result.out.empty());
+}
+
+}  // namespace
+}  // namespace xy

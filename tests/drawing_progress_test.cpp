@@ -1,0 +1,172 @@
+// Progress of a drawing run: the dry run's plan, the figures over a clock
+// the test turns, the bar on row 8 and the line on a terminal.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/drawing_progress.h"
+#include "console/program.h"
+#include "console/script_keys.h"
+#include "platform/plotter_port.h"
+
+namespace xy {
+namespace {
+
+using console::ProgressFigures;
+
+class DrawingFile {
+ public:
+  explicit DrawingFile(const std::string& content) {
+    char name[] = "/tmp/xy4140_progress_XXXXXX.hpg";
+    const int descriptor = ::mkstemps(name, 4);
+    path_ = name;
+    ::close(descriptor);
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~DrawingFile() { ::unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct ProgramOverFile {
+  explicit ProgramOverFile(const std::string& drawing)
+      : file(drawing),
+        port(nullptr, platform::Pace::kNone, nullptr),
+        program(port, model, keys) {
+    program.start_up(file.path().c_str());
+  }
+  DrawingFile file;
+  platform::PlotterPort port;
+  platform::ScreenModel model;
+  console::BatchKeys keys;
+  console::Program program;
+};
+
+class RecordingDisplay : public console::ProgressDisplay {
+ public:
+  void show(const ProgressFigures& figures) override { shown.push_back(figures); }
+  void clear() override { ++cleared; }
+  std::vector<ProgressFigures> shown;
+  int cleared = 0;
+};
+
+// Ten lines of 1000 steps, pen up and down: about 35 s of plotting.
+const std::string kDrawing =
+    "PA0,0;PD;PA4000,0;PA4000,4000;PA0,4000;PA0,0;PU;PA8000,0;PD;PA8000,4000;"
+    "PA12000,4000;PA12000,0;PA8000,0;PU;PA0,0;";
+
+TEST(DrawingProgress, TheDryRunPlansTheRunsWaitsExactlyAndChangesNothing) {
+  ProgramOverFile setup(kDrawing);
+  auto& program = setup.program;
+  program.driver.settings.step_delay = 5000;  // as a VS before would leave it
+  const auto state_before = program.driver.state;
+  const auto plot_x_before = program.interpreter.state.plot_x;
+  const auto port_events_before = setup.port.mechanism().steps_x();
+  const std::uint64_t planned = console::planned_wait_periods(program);
+  EXPECT_EQ(program.driver.state.drv_x, state_before.drv_x);
+  EXPECT_EQ(program.interpreter.state.plot_x, plot_x_before);
+  EXPECT_EQ(setup.port.mechanism().steps_x(), port_events_before) << "no pulse reached the port";
+  const std::uint64_t before = program.driver.counters.wait_periods;
+  program.interpreter.run_drawing();
+  EXPECT_EQ(program.driver.counters.wait_periods - before, planned);
+}
+
+TEST(DrawingProgress, FiguresOverTheRunFromTheDryRun) {
+  ProgramOverFile setup(kDrawing);
+  RecordingDisplay display;
+  double now = 100.0;
+  console::DrawingProgress progress(setup.program, display, console::Planning::kDryRun,
+                                    [&] { return now += 0.125; });
+  setup.program.interpreter.run_observer = &progress;
+  setup.program.interpreter.run_drawing();
+  ASSERT_GE(display.shown.size(), 3u);
+  EXPECT_EQ(display.cleared, 1);
+  // The run waits 12000 steps of 4001 periods and 5 pen waits of 18001:
+  // 48,102,005 periods. Shown first after 0.5 s of the clock, that is after
+  // four commands, which have waited 2 pen waits and 2000 steps: 8,038,004.
+  EXPECT_EQ(display.shown.front(), (ProgressFigures{16, 34}));
+  int last_percent = -1;
+  std::uint64_t last_left = ~0ull;
+  for (const auto& figures : display.shown) {
+    EXPECT_GE(figures.percent, last_percent);
+    ASSERT_TRUE(figures.seconds_left.has_value());
+    EXPECT_LE(*figures.seconds_left, last_left);
+    last_percent = figures.percent;
+    last_left = *figures.seconds_left;
+  }
+  EXPECT_LT(display.shown.front().percent, 50);
+  EXPECT_GT(display.shown.back().percent, 50);
+}
+
+TEST(DrawingProgress, ARunShorterThanHalfASecondShowsNothing) {
+  ProgramOverFile setup(kDrawing);
+  RecordingDisplay display;
+  double now = 0;
+  console::DrawingProgress progress(setup.program, display, console::Planning::kRateSoFar,
+                                    [&] { return now += 0.01; });
+  setup.program.interpreter.run_observer = &progress;
+  setup.program.interpreter.run_drawing();
+  EXPECT_TRUE(display.shown.empty());
+}
+
+TEST(DrawingProgress, RateSoFarFromTheBytesRead) {
+  ProgramOverFile setup(kDrawing);
+  RecordingDisplay display;
+  double now = 0;
+  console::DrawingProgress progress(setup.program, display, console::Planning::kRateSoFar,
+                                    [&] { return now += 0.2; });
+  setup.program.interpreter.run_observer = &progress;
+  setup.program.interpreter.run_drawing();
+  ASSERT_FALSE(display.shown.empty());
+  for (const auto& figures : display.shown) {
+    // At 0.2 s a command, the time left is that of the commands to come.
+    ASSERT_TRUE(figures.seconds_left.has_value());
+    EXPECT_LE(*figures.seconds_left, 3u);
+  }
+}
+
+TEST(ScreenProgressBar, DrawsInRow8Columns41To78AndPutsTheCellsBack) {
+  platform::ScreenModel model;
+  model.set_background(1);
+  model.set_foreground(15);
+  model.clear_window();
+  const std::string row_before = model.row_text(8);
+  const int foreground = model.foreground();
+  console::ScreenProgressBar bar(model);
+  bar.show(ProgressFigures{50, 754});
+  const std::string row = model.row_text(8);
+  EXPECT_EQ(row, std::string(40, ' ') + "████████████░░░░░░░░░░░░  50%  0:12:34  ");
+  EXPECT_EQ(model.at(41, 8).attribute, 0x1F);
+  EXPECT_EQ(model.foreground(), foreground) << "the console's colours stay";
+  bar.show(ProgressFigures{100, std::nullopt});
+  EXPECT_EQ(model.row_text(8), std::string(40, ' ') + "████████████████████████ 100%  -:--:--  ");
+  bar.clear();
+  EXPECT_EQ(model.row_text(8), row_before);
+}
+
+TEST(TerminalProgressLine, RewritesOneLineAndClearsIt) {
+  std::FILE* terminal = std::tmpfile();
+  {
+    console::TerminalProgressLine line(terminal);
+    line.show(ProgressFigures{7, 3725});
+    line.show(ProgressFigures{8, std::nullopt});
+  }
+  std::rewind(terminal);
+  std::string text;
+  for (int c; (c = std::fgetc(terminal)) != EOF;) text += static_cast<char>(c);
+  std::fclose(terminal);
+  const std::string first = "\rxy4140: drawing   7 %, 1:02:05 left ";
+  const std::string second = "\rxy4140: drawing   8 %, time left unknown ";
+  EXPECT_EQ(text, first + second + "\r" + std::string(second.size() - 1, ' ') + "\r");
+}
+
+}  // namespace
+}  // namespace xy

@@ -1,0 +1,189 @@
+// The simulated plotter's mechanism: steps within the travel, steps lost at
+// the end stops, the homing run counted apart, the meant place and the
+// drawing's bounds, all from the bytes the driver writes.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/mechanism.h"
+#include "platform/plotter_port.h"
+
+namespace xy {
+namespace {
+
+using platform::Mechanism;
+using platform::StepPoint;
+using platform::Travel;
+
+// A driver over the simulated plotter at pace none.
+struct Plotter {
+  explicit Plotter(Travel travel, StepPoint power_on = {})
+      : port(nullptr, platform::Pace::kNone, nullptr, Mechanism(travel, power_on)), driver(port) {}
+  const Mechanism& mechanism() const { return port.mechanism(); }
+  platform::PlotterPort port;
+  driver::Driver driver;
+};
+
+TEST(Mechanism, StepsPastAnEndStopAreLostPerAxis) {
+  struct Case {
+    const char* name;
+    StepPoint power_on;
+    std::uint16_t to_x, to_y;
+    StepPoint position;
+    std::uint64_t lost_x, lost_y;
+  };
+  // A travel of 100 x 50 steps; the driver starts at (0, 0) wherever the
+  // carriage stands.
+  const Case cases[] = {
+      {"within the travel", {10, 10}, 80, 30, {90, 40}, 0, 0},
+      {"past the X+ stop", {10, 10}, 95, 0, {100, 10}, 5, 0},
+      {"past the Y+ stop", {0, 0}, 0, 60, {0, 50}, 0, 10},
+      {"up to the stop exactly", {0, 0}, 100, 50, {100, 50}, 0, 0},
+      {"wrapped below 0 runs far X+", {0, 0}, 65535, 0, {100, 0}, 65435, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plotter plotter(Travel{100, 50}, c.power_on);
+    plotter.driver.drv_move_to(c.to_x, c.to_y);
+    EXPECT_EQ(plotter.mechanism().position(), c.position);
+    EXPECT_EQ(plotter.mechanism().lost_x(), c.lost_x);
+    EXPECT_EQ(plotter.mechanism().lost_y(), c.lost_y);
+    EXPECT_EQ(plotter.mechanism().steps_x() + plotter.mechanism().steps_y(),
+              plotter.driver.counters.pulses_x + plotter.driver.counters.pulses_y)
+        << "every strobe is a step, lost or not";
+  }
+}
+
+TEST(Mechanism, BackFromAStopTheCarriageIsOffByTheLostSteps) {
+  Plotter plotter(Travel{100, 50});
+  plotter.driver.drv_move_to(120, 0);  // 20 lost at X+
+  plotter.driver.drv_move_to(0, 0);
+  EXPECT_EQ(plotter.mechanism().position(), (StepPoint{0, 0}));
+  EXPECT_EQ(plotter.mechanism().lost_x(), 40u) << "and 20 more at the X- stop";
+  EXPECT_EQ(plotter.mechanism().meant_position(), (StepPoint{0, 0}));
+}
+
+TEST(Mechanism, HomingIntoTheYStopIsNotALoss) {
+  struct Case {
+    const char* name;
+    std::int32_t power_on_y;
+    std::uint64_t homing_steps;
+  };
+  const Case cases[] = {
+      {"carriage at the stop", 0, 1900},
+      {"carriage 50 mm up", 500, 1400},
+      {"carriage beyond the run", 2500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plotter plotter(Travel{4200, 2970}, StepPoint{30, c.power_on_y});
+    platform::Port& port = plotter.port;
+    port.homing(true);
+    for (int i = 0; i < 1900; ++i) plotter.driver.drv_step(driver::kYDown);
+    port.homing(false);
+    EXPECT_EQ(plotter.mechanism().homing_steps(), c.homing_steps);
+    EXPECT_EQ(plotter.mechanism().lost_y(), 0u);
+    EXPECT_EQ(plotter.mechanism().position(),
+              (StepPoint{30, c.power_on_y > 1900 ? c.power_on_y - 1900 : 0}));
+    EXPECT_EQ(plotter.mechanism().meant_position(), plotter.mechanism().position())
+        << "the initialization declares the carriage's place anew";
+    plotter.driver.drv_step(driver::kYDown);
+    EXPECT_EQ(plotter.mechanism().lost_y(), c.power_on_y > 1900 ? 0u : 1u)
+        << "after the homing, a step into the stop is lost";
+  }
+}
+
+TEST(Mechanism, BoundsAreThoseOfThePenDownPathInTheMeantPlace) {
+  Plotter plotter(Travel{100, 100});
+  plotter.driver.settings.pen_delay = 1;
+  plotter.driver.drv_move_to(10, 20);  // pen up: not in the bounds
+  plotter.driver.drv_pen(4);
+  plotter.driver.drv_move_to(60, 25);
+  plotter.driver.drv_move_to(30, 80);
+  plotter.driver.drv_pen(0);
+  plotter.driver.drv_move_to(90, 90);
+  const auto bounds = plotter.mechanism().drawing_bounds();
+  ASSERT_FALSE(bounds.empty);
+  EXPECT_EQ(bounds.min_x, 10);
+  EXPECT_EQ(bounds.min_y, 20);
+  EXPECT_EQ(bounds.max_x, 60);
+  EXPECT_EQ(bounds.max_y, 80);
+}
+
+TEST(Mechanism, BoundsGoBeyondTheTravelWhereTheDrawingWants) {
+  Plotter plotter(Travel{100, 100});
+  plotter.driver.settings.pen_delay = 1;
+  plotter.driver.drv_pen(4);
+  plotter.driver.drv_move_to(150, 40);
+  const auto bounds = plotter.mechanism().drawing_bounds();
+  EXPECT_EQ(bounds.max_x, 150) << "open stroke: the pen's meant place counts";
+  EXPECT_EQ(plotter.mechanism().position().x, 100);
+}
+
+TEST(Mechanism, ClearedBoundsStartFromThePenIfItIsDown) {
+  Plotter plotter(Travel{100, 100});
+  plotter.driver.drv_move_to(5, 5);
+  plotter.driver.drv_pen(4);
+  plotter.port.mechanism().clear_bounds();
+  plotter.driver.drv_move_to(7, 9);
+  const auto bounds = plotter.mechanism().drawing_bounds();
+  EXPECT_EQ(bounds.min_x, 5);
+  EXPECT_EQ(bounds.max_y, 9);
+  Plotter idle(Travel{100, 100});
+  EXPECT_TRUE(idle.mechanism().drawing_bounds().empty);
+}
+
+// The fused pulse must decode exactly as its three bytes one by one, also
+// after a byte that left the strobe high.
+TEST(Mechanism, PulseDecodesAsItsThreeBytes) {
+  const std::vector<std::vector<std::uint8_t>> histories = {
+      {}, {0x04}, {0x0F}, {0x08}, {0x07, 0x0F}, {0x0B},
+  };
+  for (const auto& history : histories) {
+    for (std::uint8_t byte = 0; byte < 16; ++byte) {
+      SCOPED_TRACE(::testing::Message() << "history of " << history.size() << " bytes, byte "
+                                        << int(byte));
+      Mechanism fused(Travel{10, 10}, StepPoint{5, 5}), separate(Travel{10, 10}, StepPoint{5, 5});
+      for (auto b : history) fused.on_byte(b), separate.on_byte(b);
+      fused.on_pulse(byte);
+      separate.on_byte(byte);
+      separate.on_byte(static_cast<std::uint8_t>(byte | 0x08));
+      separate.on_byte(byte);
+      EXPECT_EQ(fused.position(), separate.position());
+      EXPECT_EQ(fused.pen_down(), separate.pen_down());
+      EXPECT_EQ(fused.steps_x() + fused.steps_y(), separate.steps_x() + separate.steps_y());
+    }
+  }
+}
+
+// A run of pulses at once must end where the pulses one by one do, with
+// the same steps lost, also when it runs into a stop on the way.
+TEST(Mechanism, ARunOfPulsesIsItsPulsesOneByOne) {
+  struct Case {
+    const char* name;
+    std::uint8_t byte;
+    std::uint32_t count;
+  };
+  const Case cases[] = {
+      {"X+ short of the stop", 0x07, 3},  {"X+ into the stop", 0x07, 9},
+      {"X- into the stop", 0x02, 12},     {"Y+ into the stop", 0x01, 40},
+      {"Y- within", 0x04, 2},             {"strobe left high before", 0x0B, 4},
+      {"no pulse at all", 0x06, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mechanism run(Travel{10, 10}, StepPoint{5, 5}), single(Travel{10, 10}, StepPoint{5, 5});
+    run.on_pulses(c.byte, c.count);
+    for (std::uint32_t i = 0; i < c.count; ++i) single.on_pulse(c.byte);
+    EXPECT_EQ(run.position(), single.position());
+    EXPECT_EQ(run.meant_position(), single.meant_position());
+    EXPECT_EQ(run.lost_x(), single.lost_x());
+    EXPECT_EQ(run.lost_y(), single.lost_y());
+    EXPECT_EQ(run.steps_x() + run.steps_y(), single.steps_x() + single.steps_y());
+  }
+}
+
+}  // namespace
+}  // namespace xy

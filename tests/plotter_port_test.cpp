@@ -1,0 +1,93 @@
+// The plotter port: the same port accesses in the trace and on the device
+// whether a pulse goes through at once or byte by byte, and at pace real no
+// strobe before its wait is over.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "fakes/recording_port.h"
+#include "platform/plotter_port.h"
+#include "platform/trace.h"
+
+namespace xy {
+namespace {
+
+// A device that notes each byte and when it came.
+class RecordingDevice : public platform::PortDevice {
+ public:
+  void write(std::uint8_t byte) override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    bytes.push_back(byte);
+    seconds.push_back(static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+  }
+  std::uint16_t address() const override { return 0x278; }
+  std::vector<std::uint8_t> bytes;
+  std::vector<double> seconds;
+};
+
+// The moves of a short plot: pen changes, a zero-length move, pulses.
+void plot(driver::Driver& driver) {
+  driver.settings.step_delay = 3;
+  driver.settings.pen_delay = 7;
+  driver.drv_pen(4);
+  driver.drv_move_to(3, 2);
+  driver.drv_move_to(3, 2);
+  driver.drv_step(0);
+  driver.drv_pen(0);
+  driver.drv_move_to(0, 0);
+}
+
+TEST(PlotterPort, TraceAndDeviceSeeEveryAccessInOrder) {
+  testing::RecordingPort reference;
+  driver::Driver reference_driver(reference);
+  plot(reference_driver);
+
+  char trace_path[] = "/tmp/xy4140_trace_XXXXXX";
+  ::close(::mkstemp(trace_path));
+  RecordingDevice device;
+  {
+    platform::TraceWriter trace;
+    ASSERT_EQ(trace.open(trace_path), "");
+    // Pace real with waits of a few periods: the whole path a real port takes.
+    platform::PlotterPort port(&device, platform::Pace::kReal, &trace);
+    driver::Driver driver(port);
+    plot(driver);
+    EXPECT_EQ(port.read_data(), reference.read_data());
+    EXPECT_EQ(port.bios_port_address(), 0x278);
+    EXPECT_EQ(trace.close(), "");
+  }
+  std::ifstream in(trace_path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, reference.trace());
+  std::vector<std::uint8_t> written;
+  for (const auto& event : reference.events)
+    if (event.kind == testing::PortEvent::kOut) written.push_back(static_cast<std::uint8_t>(event.value));
+  EXPECT_EQ(device.bytes, written);
+  ::unlink(trace_path);
+}
+
+// A lower bound only: a busy machine makes a strobe late, never early.
+TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
+  RecordingDevice device;
+  platform::PlotterPort port(&device, platform::Pace::kReal, nullptr);
+  driver::Driver driver(port);
+  driver.settings.step_delay = 1193;  // 1194 periods: 1.0007 ms
+  for (int i = 0; i < 20; ++i) driver.drv_step(driver::kYUp);
+  ASSERT_EQ(device.bytes.size(), 60u);
+  for (std::size_t i = 0; i + 1 < device.bytes.size(); i += 3) {
+    SCOPED_TRACE(i / 3);
+    EXPECT_GE(device.seconds[i + 1] - device.seconds[i], 1194 / platform::kTimerHz);
+  }
+}
+
+}  // namespace
+}  // namespace xy

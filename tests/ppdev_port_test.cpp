@@ -1,0 +1,211 @@
+// The real plotter port over a recording seam: the ppdev calls in their
+// order, the message of each way opening can fail, the release on every way
+// out and the crash pen lift.
+
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ppdev_port.h"
+#include "platform/way_out.h"
+
+namespace xy {
+namespace {
+
+using platform::PpdevPort;
+
+// Records each call as a line ("ioctl PPWDATA 07"); a call named in
+// `failures` fails with that errno instead.
+class RecordingCalls : public platform::PpdevCalls {
+ public:
+  int open(const char* path, int) override {
+    calls.push_back(std::string("open ") + path);
+    return fails("open") ? -1 : kDescriptor;
+  }
+  int ioctl(int descriptor, unsigned long request, void* argument) override {
+    EXPECT_EQ(descriptor, kDescriptor);
+    std::string line = "ioctl " + name_of(request);
+    char value[16];
+    if (request == PPWDATA) {
+      std::snprintf(value, sizeof value, " %02x", *static_cast<unsigned char*>(argument));
+      line += value;
+    } else if (request == PPSETMODE || request == PPDATADIR) {
+      line += " " + std::to_string(*static_cast<int*>(argument));
+    }
+    calls.push_back(line);
+    return fails(name_of(request)) ? -1 : 0;
+  }
+  int close(int descriptor) override {
+    EXPECT_EQ(descriptor, kDescriptor);
+    calls.push_back("close");
+    return 0;
+  }
+  std::string read_text(const std::string& path) override {
+    const auto it = files.find(path);
+    return it == files.end() ? std::string() : it->second;
+  }
+
+  std::vector<std::string> calls;
+  std::map<std::string, int> failures;  // call name -> errno
+  std::map<std::string, std::string> files;
+  static constexpr int kDescriptor = 7;
+
+ private:
+  static std::string name_of(unsigned long request) {
+    switch (request) {
+      case PPEXCL: return "PPEXCL";
+      case PPCLAIM: return "PPCLAIM";
+      case PPRELEASE: return "PPRELEASE";
+      case PPSETMODE: return "PPSETMODE";
+      case PPDATADIR: return "PPDATADIR";
+      case PPWDATA: return "PPWDATA";
+      default: return "other";
+    }
+  }
+  bool fails(const std::string& name) {
+    const auto it = failures.find(name);
+    if (it == failures.end()) return false;
+    errno = it->second;
+    return true;
+  }
+};
+
+const std::string kModeCompat = "ioctl PPSETMODE " + std::to_string(IEEE1284_MODE_COMPAT);
+const std::vector<std::string> kOpening = {"open /dev/parport0", "ioctl PPEXCL", "ioctl PPCLAIM",
+                                           kModeCompat, "ioctl PPDATADIR 0"};
+
+TEST(PpdevPort, ClaimsExclusivelyWritesEveryByteAndReleases) {
+  RecordingCalls calls;
+  {
+    auto opened = PpdevPort::open("/dev/parport0", calls);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PpdevPort>>(opened));
+    auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
+    EXPECT_EQ(calls.calls, kOpening);
+    calls.calls.clear();
+    port->write(0x07);
+    port->write(0x0F);
+    port->write(0x07);
+    EXPECT_EQ(calls.calls,
+              (std::vector<std::string>{"ioctl PPWDATA 07", "ioctl PPWDATA 0f", "ioctl PPWDATA 07"}));
+    calls.calls.clear();
+  }
+  EXPECT_EQ(calls.calls, (std::vector<std::string>{"ioctl PPRELEASE", "close"}));
+}
+
+TEST(PpdevPort, OpeningFailuresSayWhatToDo) {
+  struct Case {
+    const char* name;
+    std::string failing_call;
+    int error;
+    bool port_listed;  // /proc lists the port
+    std::vector<std::string> calls;
+    std::string message_part;
+  };
+  const std::vector<Case> cases = {
+      {"no device node", "open", ENOENT, false, {"open /dev/parport0"}, "is the parport_pc module loaded?"},
+      {"no ppdev driver", "open", ENODEV, false, {"open /dev/parport0"}, "no such device"},
+      {"permission", "open", EACCES, false, {"open /dev/parport0"}, "the lp group"},
+      {"no port behind the node",
+       "PPCLAIM",
+       ENXIO,
+       false,
+       {"open /dev/parport0", "ioctl PPEXCL", "ioctl PPCLAIM", "close"},
+       "is the parport_pc module loaded?"},
+      {"held by another driver",
+       "PPCLAIM",
+       ENXIO,
+       true,
+       {"open /dev/parport0", "ioctl PPEXCL", "ioctl PPCLAIM", "close"},
+       "claimed by another program"},
+      {"busy",
+       "PPCLAIM",
+       EBUSY,
+       true,
+       {"open /dev/parport0", "ioctl PPEXCL", "ioctl PPCLAIM", "close"},
+       "claimed by another program"},
+      {"mode refused",
+       "PPSETMODE",
+       EINVAL,
+       true,
+       {"open /dev/parport0", "ioctl PPEXCL", "ioctl PPCLAIM", kModeCompat, "ioctl PPRELEASE", "close"},
+       "Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingCalls calls;
+    calls.failures[c.failing_call] = c.error;
+    if (c.port_listed) calls.files["/proc/sys/dev/parport/parport0/base-addr"] = "888\t1912\n";
+    auto opened = PpdevPort::open("/dev/parport0", calls);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    const std::string& message = std::get<std::string>(opened);
+    EXPECT_NE(message.find("/dev/parport0"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(calls.calls, c.calls);
+  }
+}
+
+TEST(PpdevPort, AddressFromTheParportListOrTheUsualOne) {
+  struct Case {
+    const char* path;
+    std::string listed;  // base-addr text, empty when not listed
+    std::uint16_t address;
+  };
+  const Case cases[] = {
+      {"/dev/parport0", "888\t1912\n", 0x378},
+      {"/dev/parport1", "49152\t49160\n", 0xC000},
+      {"/dev/parport1", "", 0x278},
+      {"/dev/parport2", "", 0x3BC},
+      {"/dev/plotter", "", 0x378},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    RecordingCalls calls;
+    const std::string number = std::string(c.path).substr(std::string(c.path).size() - 1);
+    if (!c.listed.empty()) calls.files["/proc/sys/dev/parport/parport" + number + "/base-addr"] = c.listed;
+    auto opened = PpdevPort::open(c.path, calls);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PpdevPort>>(opened));
+    EXPECT_EQ(std::get<std::unique_ptr<PpdevPort>>(opened)->address(), c.address);
+  }
+}
+
+TEST(PpdevPort, AFailedWriteIsAnErrorNamingThePort) {
+  RecordingCalls calls;
+  auto opened = PpdevPort::open("/dev/parport0", calls);
+  auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
+  calls.failures["PPWDATA"] = EIO;
+  try {
+    port->write(0x05);
+    FAIL() << "no error";
+  } catch (const platform::DeviceError& error) {
+    EXPECT_NE(error.message.find("/dev/parport0"), std::string::npos) << error.message;
+  }
+}
+
+TEST(PpdevPort, CrashPenLiftWritesTheLastByteWithThePenUpThenReleases) {
+  RecordingCalls calls;
+  auto opened = PpdevPort::open("/dev/parport0", calls);
+  auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
+  port->write(0x07);
+  port->write(0x0F);
+  calls.calls.clear();
+  platform::run_crash_actions();
+  EXPECT_EQ(calls.calls,
+            (std::vector<std::string>{"ioctl PPWDATA 0b", "ioctl PPRELEASE", "close"}));
+  calls.calls.clear();
+  port.reset();
+  EXPECT_TRUE(calls.calls.empty()) << "released once only";
+  platform::run_crash_actions();
+  EXPECT_TRUE(calls.calls.empty()) << "no pen lift once the port is closed";
+}
+
+}  // namespace
+}  // namespace xy

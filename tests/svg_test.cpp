@@ -1,0 +1,245 @@
+// The drawing: strokes, pen colours, the faint strokes without a pen, dots,
+// the travel and the lost-steps mark, against a golden file; the stored
+// corners of a stroke; the write through a temporary file.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "platform/plotter_port.h"
+#include "platform/svg.h"
+
+namespace xy {
+namespace {
+
+using platform::Mechanism;
+using platform::StepPoint;
+using platform::Travel;
+
+struct Plotter {
+  explicit Plotter(Travel travel)
+      : port(nullptr, platform::Pace::kNone, nullptr, Mechanism(travel)),
+        drawing(port.mechanism()),
+        driver(port) {
+    port.set_drawing(&drawing);
+  }
+  platform::PlotterPort port;
+  platform::SvgDrawing drawing;
+  driver::Driver driver;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The polylines' point lists of an SVG text, in order.
+std::vector<std::string> polylines(const std::string& svg) {
+  std::vector<std::string> result;
+  const std::string key = "<polyline fill=\"none\" points=\"";
+  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+    const std::size_t start = at + key.size();
+    result.push_back(svg.substr(start, svg.find('"', start) - start));
+  }
+  return result;
+}
+
+TEST(SvgDrawing, SmallDrawingMatchesTheGoldenFile) {
+  Plotter p(Travel{1000, 800});  // 100 x 80 mm
+  auto& d = p.driver;
+  d.drv_move_to(100, 100);
+  d.drv_pen(4);  // pen 1, black: a square
+  d.drv_move_to(300, 100);
+  d.drv_move_to(300, 300);
+  d.drv_move_to(100, 300);
+  d.drv_move_to(100, 100);
+  d.drv_pen(0);
+  p.port.pen_inserted(2);  // SP2: red, a diagonal and a dot
+  d.drv_move_to(400, 100);
+  d.drv_pen(4);
+  d.drv_move_to(600, 250);
+  d.drv_pen(0);
+  d.drv_move_to(700, 100);
+  d.drv_pen(4);
+  d.drv_pen(0);
+  p.port.pen_inserted(std::nullopt);  // SP;: no pen in, faint and dashed
+  d.drv_move_to(100, 500);
+  d.drv_pen(4);
+  d.drv_move_to(400, 500);
+  p.port.pen_inserted(3);  // SP3 with the pen down: the stroke goes on in green
+  d.drv_move_to(400, 700);
+  d.drv_pen(0);
+  p.port.pen_inserted(4);  // SP4: blue, a line past the X+ stop
+  d.drv_move_to(800, 600);
+  d.drv_pen(4);
+  d.drv_move_to(1100, 700);
+  d.drv_pen(0);
+
+  const std::string golden = XY4140_TEST_DATA "/svg/small_drawing.svg";
+  const std::string text = p.drawing.render();
+  if (std::getenv("XY4140_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  EXPECT_EQ(text, read_file(golden));
+}
+
+TEST(SvgDrawing, StoresAStrokeAsFewCornersAsItsPathNeeds) {
+  struct Case {
+    const char* name;
+    std::vector<StepPoint> path;  // pen down at the first point
+    std::vector<std::string> polylines;
+  };
+  const std::vector<Case> cases = {
+      {"a shallow line is one segment", {{0, 0}, {1000, 37}}, {"0,0 100,-3.7"}},
+      {"a steep line is one segment", {{50, 0}, {63, 999}}, {"5,0 6.3,-99.9"}},
+      {"a corner stays", {{0, 0}, {500, 0}, {500, 500}}, {"0,0 50,0 50,-50"}},
+      {"there and back again keeps its tip", {{0, 0}, {300, 0}, {100, 0}}, {"0,0 30,0 10,0"}},
+      {"back to the start closes", {{0, 0}, {0, 200}, {0, 0}}, {"0,0 0,-20 0,0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plotter p(Travel{4000, 4000});
+    p.driver.drv_move_to(static_cast<std::uint16_t>(c.path[0].x),
+                         static_cast<std::uint16_t>(c.path[0].y));
+    p.driver.drv_pen(4);
+    for (std::size_t i = 1; i < c.path.size(); ++i)
+      p.driver.drv_move_to(static_cast<std::uint16_t>(c.path[i].x),
+                           static_cast<std::uint16_t>(c.path[i].y));
+    p.driver.drv_pen(0);
+    EXPECT_EQ(polylines(p.drawing.render()), c.polylines);
+  }
+}
+
+// The stored corners as step points.
+std::vector<std::vector<StepPoint>> stored_strokes(const std::string& svg) {
+  std::vector<std::vector<StepPoint>> strokes;
+  for (const auto& line : polylines(svg)) {
+    strokes.emplace_back();
+    std::istringstream points(line);
+    std::string point;
+    while (points >> point) {
+      const double x = std::stod(point.substr(0, point.find(',')));
+      const double y = -std::stod(point.substr(point.find(',') + 1));
+      strokes.back().push_back(StepPoint{static_cast<std::int32_t>(std::lround(x * 10)),
+                                         static_cast<std::int32_t>(std::lround(y * 10))});
+    }
+  }
+  return strokes;
+}
+
+double distance_to_segment(StepPoint p, StepPoint a, StepPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = dx * dx + dy * dy;
+  double t = length == 0 ? 0 : ((p.x - a.x) * dx + (p.y - a.y) * dy) / length;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// A port that notes the carriage's place after every pulse.
+class PlaceRecorder : public platform::Port {
+ public:
+  explicit PlaceRecorder(platform::PlotterPort& inner) : inner_(inner) {}
+  void write_data(std::uint8_t byte) override { inner_.write_data(byte); }
+  std::uint8_t read_data() override { return inner_.read_data(); }
+  void wait(std::uint16_t count) override { inner_.wait(count); }
+  void step_pulse(std::uint8_t byte, std::uint16_t count) override {
+    inner_.step_pulse(byte, count);
+    places.push_back(inner_.mechanism().position());
+  }
+  std::uint16_t bios_port_address() const override { return 0x378; }
+  std::vector<StepPoint> places;
+
+ private:
+  platform::PlotterPort& inner_;
+};
+
+// Over random pen-down paths (chords of curves, sharp turns, reversals):
+// every place the carriage passed lies within two steps (0.2 mm) of the
+// stored stroke, every stored corner is a place it passed, and a path of
+// N moves keeps at most a few corners more than N + 1.
+TEST(SvgDrawing, StoredStrokesFollowTheCarriageWithinTwoSteps) {
+  std::mt19937 random(4140);
+  std::uniform_int_distribution<int> coordinate(200, 3800), small_move(-40, 40), move_count(2, 30);
+  for (int trial = 0; trial < 100; ++trial) {
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
+    Plotter p(Travel{4000, 4000});
+    PlaceRecorder recorder(p.port);
+    driver::Driver driver(recorder);
+    StepPoint at{coordinate(random), coordinate(random)};
+    driver.drv_move_to(static_cast<std::uint16_t>(at.x), static_cast<std::uint16_t>(at.y));
+    driver.drv_pen(4);
+    recorder.places = {at};
+    const int moves = move_count(random);
+    for (int i = 0; i < moves; ++i) {
+      const bool fine = trial % 2 == 0;  // short chords, or anywhere
+      at = fine ? StepPoint{std::clamp(at.x + small_move(random), 0, 4000),
+                            std::clamp(at.y + small_move(random), 0, 4000)}
+                : StepPoint{coordinate(random), coordinate(random)};
+      driver.drv_move_to(static_cast<std::uint16_t>(at.x), static_cast<std::uint16_t>(at.y));
+    }
+    driver.drv_pen(0);
+    const auto strokes = stored_strokes(p.drawing.render());
+    ASSERT_EQ(strokes.size(), 1u);
+    const auto& corners = strokes[0];
+    EXPECT_LE(corners.size(), static_cast<std::size_t>(moves + 1));
+    double worst = 0;
+    for (const StepPoint& place : recorder.places) {
+      double nearest = corners.size() == 1 ? std::hypot(place.x - corners[0].x, place.y - corners[0].y)
+                                           : 1e9;
+      for (std::size_t i = 1; i < corners.size(); ++i)
+        nearest = std::min(nearest, distance_to_segment(place, corners[i - 1], corners[i]));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LE(worst, 2.0);
+    for (const StepPoint& corner : corners)
+      EXPECT_NE(std::find(recorder.places.begin(), recorder.places.end(), corner), recorder.places.end())
+          << corner.x << "," << corner.y;
+  }
+}
+
+TEST(SvgDrawing, WritesThroughATemporaryFileAndARename) {
+  char folder[] = "/tmp/xy4140_svg_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/drawing.svg";
+  const mode_t umask_before = ::umask(022);
+  Plotter p(Travel{1000, 1000});
+  p.driver.drv_pen(4);
+  p.driver.drv_move_to(100, 100);
+  EXPECT_EQ(p.drawing.write(path), "");
+  EXPECT_EQ(read_file(path), p.drawing.render()) << "an open stroke is written as far as it goes";
+  // Only the drawing is left in the folder: the temporary file was renamed.
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder)) {
+    while (dirent* entry = ::readdir(dir))
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    ::closedir(dir);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"drawing.svg"});
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_NE(status.st_mode & S_IROTH, 0u) << "readable like any new file (umask 022)";
+  ::umask(umask_before);
+  ::unlink(path.c_str());
+  ::rmdir(folder);
+}
+
+TEST(SvgDrawing, AFolderThatCannotBeWrittenIsAnErrorNamingThePath) {
+  Plotter p(Travel{1000, 1000});
+  const std::string message = p.drawing.write("/nonexistent-folder/drawing.svg");
+  EXPECT_NE(message.find("/nonexistent-folder/drawing.svg"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace xy
