@@ -23,8 +23,8 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
   if (state.cmd_length > hpgl::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
   if (state.pen_state != 'U' && state.pen_state != 'D') fuzz::invariant_failed("pen_state");
   if (state.plot_mode != 'A' && state.plot_mode != 'R') fuzz::invariant_failed("plot_mode");
-  if (!fuzz::same_position_mod_65536(mechanism.x(), offset_x, program.driver.state.drv_x) ||
-      !fuzz::same_position_mod_65536(mechanism.y(), offset_y, program.driver.state.drv_y))
+  if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state.drv_x) ||
+      !fuzz::same_position_mod_65536(mechanism.meant_position().y, offset_y, program.driver.state.drv_y))
     fuzz::invariant_failed("driver position and carriage differ");
   if (program.driver.counters.pulses_x != mechanism.steps_x() ||
       program.driver.counters.pulses_y != mechanism.steps_y())
