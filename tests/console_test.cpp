@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,7 +112,10 @@ TEST(Initialization, KeepsModeAndCharacterSize) {
 class TypedNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ::testing::TempDir() + "xy4140_names";
+    // A folder of each test's own: ctest runs the tests side by side.
+    std::string pattern = ::testing::TempDir() + "xy4140_names_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
     std::filesystem::create_directories(folder_ + "/FOLDER.D");
     for (const char* name : {"PLOT.hpg", "PLOT.TXT", "PLOT."})
       std::ofstream(folder_ + "/" + name) << "PA4,4;";
