@@ -144,6 +144,35 @@ void lift_pen(platform::Port& port) {
   }
 }
 
+// The keys of the run: a key script, the batch run's answers (or the
+// operator's on a real plotter), or the keyboard of the full screen. An
+// error message when the script is malformed.
+struct KeySource {
+  std::unique_ptr<platform::Keys> keys;
+  LiveKeys* live = nullptr;  // the full screen's keyboard, when it is that
+};
+
+std::string make_key_source(const platform::Options& options, platform::ScreenModel& screen_model,
+                            std::FILE* err, KeySource& source) {
+  if (options.keys) {
+    auto script = platform::parse_key_script(*options.keys);
+    if (auto* error = std::get_if<platform::ScriptError>(&script)) return error->message;
+    source.keys = std::make_unique<ScriptKeys>(std::get<std::vector<platform::ScriptKey>>(script));
+  } else if (options.batch) {
+    // The pen-change prompt: answered at once on the simulated plotter, by
+    // the operator on a real one.
+    if (options.plotter != "sim")
+      source.keys = std::make_unique<OperatorKeys>(screen_model, err);
+    else
+      source.keys = std::make_unique<BatchKeys>();
+  } else {
+    auto live = std::make_unique<LiveKeys>();
+    source.live = live.get();
+    source.keys = std::move(live);
+  }
+  return {};
+}
+
 }  // namespace
 
 int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -164,30 +193,13 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   const bool real_plotter = options.plotter != "sim";
 
   platform::ScreenModel screen_model;
-  std::unique_ptr<platform::Keys> keys;
-  ScriptKeys* script_keys = nullptr;
-  LiveKeys* live_keys = nullptr;
-  if (options.keys) {
-    auto script = platform::parse_key_script(*options.keys);
-    if (auto* error = std::get_if<platform::ScriptError>(&script)) {
-      std::fprintf(err, "xy4140: %s\n", error->message.c_str());
-      return kExitUsage;
-    }
-    auto owned = std::make_unique<ScriptKeys>(std::get<std::vector<platform::ScriptKey>>(script));
-    script_keys = owned.get();
-    keys = std::move(owned);
-  } else if (options.batch) {
-    // The pen-change prompt: answered at once on the simulated plotter, by
-    // the operator on a real one.
-    if (real_plotter)
-      keys = std::make_unique<OperatorKeys>(screen_model, err);
-    else
-      keys = std::make_unique<BatchKeys>();
-  } else {
-    auto owned = std::make_unique<LiveKeys>();
-    live_keys = owned.get();
-    keys = std::move(owned);
+  KeySource source;
+  if (auto message = make_key_source(options, screen_model, err, source); !message.empty()) {
+    std::fprintf(err, "xy4140: %s\n", message.c_str());
+    return kExitUsage;
   }
+  platform::Keys& keys = *source.keys;
+  LiveKeys* live_keys = source.live;
   const bool full_screen = !options.batch && !options.keys;
 
   // Checked under the name the start-up's file selection will open: in
@@ -250,7 +262,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     port.set_drawing(&drawing);
   }
 
-  Program program(port, screen_model, *keys);
+  Program program(port, screen_model, keys);
   program.after_action = write_drawing;
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
@@ -330,7 +342,6 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     failure_message = std::string("stopped by an internal error: ") + error.what();
   }
   program.interpreter.run_observer = nullptr;
-  (void)script_keys;
 
   // The outputs are closed and the port released on every way out.
   std::string trace_error = trace->close();
