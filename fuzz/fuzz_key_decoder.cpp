@@ -3,7 +3,8 @@
 // kitty keyboard protocol and the Linux console's raw scan codes. What they
 // send goes into the real keyboard hook and BIOS, and into a model of the
 // keys held down as the keyboard controller's bytes say (make, break, E0h
-// prefix, the fake shifts of the cursor block left out, as the BIOS does).
+// prefix; left out, as the BIOS leaves them, the fake shifts of the cursor
+// block and the make codes 60h and 61h, whose breaks would be E0h and E1h).
 //
 // Input: the first byte chooses the source (its value modulo 3: plain,
 // kitty, console; for the console bit 2 gives a Czech keymap instead of
@@ -67,6 +68,7 @@ class ModelSink final : public platform::ScanCodeSink {
     extended_ = false;
     const std::uint8_t make = byte & 0x7F;
     if (extended && (make == 0x2A || make == 0x36)) return;  // fake shift
+    if (make == 0x60 || make == 0x61) return;  // no key: its break would be E0h or E1h
     down_[(extended ? 0x80u : 0u) | make] = (byte & 0x80) == 0;
   }
   void emergency_stop() override {}
