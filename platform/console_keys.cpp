@@ -61,6 +61,10 @@ void ConsoleKeys::push(std::uint8_t byte, KeyClock::time_point) {
 }
 
 void ConsoleKeys::release_all() {
+  // An E0h passed on without its byte yet would make the BIOS read the
+  // first break below as an extended one: AAh ends it as the break of the
+  // fake shift, which is no key.
+  if (extended_) sink_.scan_code(0xAA, std::nullopt);
   for (int slot = 0; slot < 256; ++slot) {
     if (!down_[static_cast<std::size_t>(slot)]) continue;
     down_[static_cast<std::size_t>(slot)] = false;

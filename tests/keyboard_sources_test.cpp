@@ -316,6 +316,7 @@ TEST(ConsoleKeys, ReleaseAllReleasesWhatTheBiosHoldsDown) {
        "60 61 1E | 9E"},
       {"the fake shifts of the cursor block are no keys", "\xe0\x2a\xe0\x48",
        "E0 2A E0 48 | E0 C8"},
+      {"an E0h without its byte yet is ended first", "\x1e\xe0", "1E E0 | AA 9E"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
