@@ -1,7 +1,8 @@
 // The whole drawing run over arbitrary file bytes, twice (the second run
 // starts from the state the first left), on the simulated mechanism at pace
-// none. Whatever the bytes, the run ends and the driver's position is where
-// its pulses took the carriage.
+// none. Whatever the bytes, the run ends, the driver's position is where
+// its pulses took the carriage, the speed and the pen delay are ones the
+// commands may set, and the character matrix one SI can give.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,17 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
   if (program.driver.counters.pulses_x != mechanism.steps_x() ||
       program.driver.counters.pulses_y != mechanism.steps_y())
     fuzz::invariant_failed("pulse counts and carriage steps differ");
+  // Labels put their speed back: the step wait is the start-up's 4000 or
+  // one that VS gives (0 < v < 41: 5000 to 11149).
+  const auto& settings = program.driver.settings;
+  if (settings.step_delay != 4000 && (settings.step_delay < 5000 || settings.step_delay > 11149))
+    fuzz::invariant_failed("a step wait that neither start-up nor VS sets");
+  if (settings.pen_delay != 18000 || settings.text_mode != 0)
+    fuzz::invariant_failed("the pen delay or text mode changed by a drawing");
+  // SI sets only the diagonal, each factor held to 0 .. 255.
+  const auto& font = program.driver.state;
+  if (font.m12 != 0 || font.m21 != 0 || font.m11 > 255 || font.m22 > 255)
+    fuzz::invariant_failed("a character matrix SI cannot set");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The stroke font with arbitrary matrices, modes, positions and character
 // codes. The input is a list of operations; the pen line is never set from
-// outside, so after every character the pen must be up.
+// outside, so after every character the pen must be up, and every
+// character must end where the font's cell puts it.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +12,40 @@
 #include "fuzz_port.h"
 
 using namespace xy;
+
+namespace {
+
+std::uint16_t wrap(int value) { return static_cast<std::uint16_t>(value); }
+
+// Where a character leaves the driver: a backspace nowhere new; a carriage
+// return at X = 0 one line pitch (8 units) below its cell (turned: Y = 0, a
+// pitch along +X); any other code at its cell's glyph point (6, 0), the
+// next cell's origin. The pen line is never set from outside, so it is up
+// after every character.
+void check_end_of_character(const driver::Driver& driver, const driver::DriverState& before,
+                            std::uint8_t code) {
+  const auto& after = driver.state;
+  if (after.pen_bits != 0) fuzz::invariant_failed("pen down after a character");
+  if (code == 8) {
+    if (after.drv_x != before.drv_x || after.drv_y != before.drv_y || after.overstrike == 0)
+      fuzz::invariant_failed("a backspace that moved or set no overstrike");
+    return;
+  }
+  const int f11 = after.m11 & 0xFF, f21 = after.m21 & 0xFF, f22 = after.m22 & 0xFF;
+  const bool turned = driver.settings.text_mode != 0;
+  std::uint16_t x = 0, y = 0;
+  if ((code & 0x7F) == 13) {
+    x = turned ? wrap(after.char_origin_x + 8 * f22) : 0;
+    y = turned ? 0 : wrap(after.char_origin_y - 8 * f22);
+  } else {
+    x = wrap(turned ? after.char_origin_x - 6 * f21 : after.char_origin_x + 6 * f11);
+    y = wrap(turned ? after.char_origin_y + 6 * f11 : after.char_origin_y + 6 * f21);
+  }
+  if (after.drv_x != x || after.drv_y != y) fuzz::invariant_failed("a character ends off its place");
+  if (after.overstrike != 0) fuzz::invariant_failed("overstrike outlives its character");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -42,10 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           offset_y = port.mechanism().meant_position().y - y;
           break;
         }
-        default:
-          driver.drv_draw_char(input.ConsumeIntegral<std::int16_t>());
-          if (driver.state.pen_bits != 0) fuzz::invariant_failed("pen down after a character");
+        default: {
+          const auto ch = input.ConsumeIntegral<std::int16_t>();
+          const auto before = driver.state;
+          driver.drv_draw_char(ch);
+          check_end_of_character(driver, before, static_cast<std::uint8_t>(ch & 0xFF));
           break;
+        }
       }
       if (!fuzz::same_position_mod_65536(port.mechanism().meant_position().x, offset_x, driver.state.drv_x) ||
           !fuzz::same_position_mod_65536(port.mechanism().meant_position().y, offset_y, driver.state.drv_y))

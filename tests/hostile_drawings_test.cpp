@@ -21,7 +21,7 @@
 
 #include "console/application.h"
 #include "console/program.h"
-#include "console/script_keys.h"
+#include "fakes/interpreter_rig.h"
 #include "platform/plotter_port.h"
 #include "platform/screen_model.h"
 
@@ -34,14 +34,18 @@ using namespace std::string_literals;
 struct DrawingRun {
   platform::PlotterPort port{nullptr, platform::Pace::kNone, nullptr};
   platform::ScreenModel screen;
-  console::BatchKeys keys;
+  testing::QueuedKeys keys;  // every read (the pen change) answered with Enter
   console::Program program{port, screen, keys};
   std::int64_t carriage_x0 = 0, carriage_y0 = 0;  // the carriage where the driver counts (0, 0)
+  std::uint64_t pen_commands_before = 0;
+  std::vector<std::string> prompts;  // row 23 from column 10, at every key read
 
   explicit DrawingRun(const std::string& bytes) {
     program.start_up(nullptr);
     carriage_x0 = port.mechanism().meant_position().x;
     carriage_y0 = port.mechanism().meant_position().y;
+    pen_commands_before = program.driver.counters.pen_commands;
+    keys.on_read = [this] { prompts.push_back(cells(10, 23, 30)); };
     program.plot_file.open_bytes(bytes);
     program.interpreter.run_drawing();
   }
@@ -50,6 +54,7 @@ struct DrawingRun {
   const hpgl::RunCounters& counters() const { return program.interpreter.counters; }
   std::uint16_t drv_x() const { return program.driver.state.drv_x; }
   std::uint16_t drv_y() const { return program.driver.state.drv_y; }
+  std::uint64_t pen_commands() const { return program.driver.counters.pen_commands - pen_commands_before; }
   // The characters of `count` cells of `row` from `column` on.
   std::string cells(int column, int row, int count) const {
     std::string out;
@@ -185,41 +190,140 @@ TEST(HostileDrawings, AHugeTextIsReportedByItsFirstCharactersOnly) {
   EXPECT_NE(run.cells(46, 22, 1), "7");
 }
 
-// Commands whose handlers other parts of the interpreter own: whatever they
-// draw, each of these must end, leave the driver where its pulses took the
-// carriage and keep every text within its buffer.
-TEST(HostileDrawings, CurveLabelAndSettingCommandsEnd) {
-  const std::pair<const char*, std::string> cases[] = {
-      {"AA with a huge quotient", "PA800,800;AA400,400,1e30,1e-30;"},
-      {"AA with a quotient just beyond 16 bits", "PA800,800;AA400,400,32768,1;"},
-      {"AA with a quotient of 65536", "PA800,800;AA400,400,65536,1;"},
-      {"AA with a zero chord angle", "PA800,800;AA400,400,90,0;"},
-      {"AA with a zero sweep", "PA800,800;AA400,400,0;"},
-      {"AA with a sweep below its chord angle", "PA800,800;AA400,400,3,10;"},
-      {"AA with infinite and NaN parameters", "PA800,800;AA1e400,400,90;AA400,400,1e400,1e400;"},
-      {"AA with too few parameters", "PA800,800;AA400;AA;"},
-      {"CI with a zero chord angle", "PA800,800;CI400,0;"},
-      {"CI with a negative chord angle", "PA800,800;CI400,-5;"},
-      {"CI with a chord angle too small to grow the angle", "PA800,800;CI400,1e-30;"},
-      {"CI with a chord angle of 1e-7 degrees", "PA800,800;CI400,0.0000001;"},
-      {"CI with a huge radius", "PA800,800;CI1e400;CI-1e30,90;"},
-      {"CI with NaN", "PA800,800;CI1e400,1e400;"},
-      {"CI with no parameters", "PA800,800;CI;"},
-      {"SI with absurd values", "SI1e300,1e300;LBA\x03;SI-1e300,1e400;LBA\x03;SI;LBA\x03;"},
-      {"SI beyond 8 bits", "SI15.4,17.1;LBAB\x03;SI-0.1,-0.1;LBA\x03;"},
-      {"SP with absurd pen numbers", "SP1e300;SP99999;SP-99999;SP-32768;SP1e400;SP;"},
-      {"VS with absurd values", "VS1e300;VS-1e300;VS1e400;VS40.9999999;VS0.0000001;VS;"},
-      {"a label of every byte", "LB" + random_bytes(2000, 7, true) + "\x03"},
-      {"labels of control characters", "LB\r\r\r\b\b\x01\x02\x7F\x80\xFF\x8D\x03"},
-      {"a label running to the end", "SI0.3,0.4;LBABC"},
-      {"labels at the wrapping edge", "PA0,0;LB\r\r\rA\x03PA-4,-4;LBW\x03"},
+// Arcs and circles whose numbers give no drawable curve draw nothing, and
+// those of many chords draw every one of them up to the bound of a million:
+// the chords are the pen commands of the run (one before every chord, and a
+// circle's two pen-up moves besides). Each drawing starts with the pen
+// raised at (200, 200) steps; the arcs go about (300, 200), the circles
+// about the pen, so that no chord end wraps below 0.
+TEST(HostileDrawings, ArcsAndCirclesDrawTheChordsTheirHandlersDecide) {
+  struct ArcCase {
+    const char* name;
+    std::string bytes;
+    std::uint64_t pen_commands;
+    char pen_state;
+    std::optional<double> params3 = std::nullopt;  // the chord angle AA leaves in params[3]
   };
-  for (const auto& [name, bytes] : cases) {
-    SCOPED_TRACE(name);
-    const DrawingRun run(bytes);
+  const ArcCase cases[] = {
+      {"a quotient beyond the bound draws nothing", "AA1200,800,1e30,1e-30;", 0, 'U'},
+      {"a quotient just beyond 16 bits draws its whole count", "AA1200,800,32768,1;", 32768, 'D'},
+      {"a quotient of 65536 likewise", "AA1200,800,65536,1;", 65536, 'D'},
+      {"chords of 2^-7 degrees over a turn", "AA1200,800,360,0.0078125;", 46080, 'D'},
+      {"exactly the bound of chords", "AA1200,800,1000000,1;", 1'000'000, 'D'},
+      {"one chord more than the bound draws nothing", "AA1200,800,1000001,1;", 0, 'U'},
+      {"a zero chord angle draws nothing", "AA1200,800,90,0;", 0, 'U', 0.0},
+      {"a zero sweep draws nothing and leaves the default chord angle", "AA1200,800,0;", 0, 'U',
+       5.0},
+      {"a sweep below its chord angle draws nothing", "AA1200,800,3,10;", 0, 'U', 10.0},
+      {"a negative one too, and the chord angle turns", "AA1200,800,-3,10;", 0, 'U', -10.0},
+      {"an infinite centre draws nothing", "AA1e400,400,90;", 0, 'U'},
+      {"an infinite sweep over an infinite chord angle draws nothing",
+       "AA1200,800,1e400,1e400;", 0, 'U'},
+      {"AA with too few numbers is ignored", "AA400;AA;", 0, 'U'},
+      {"CI with a zero chord angle draws nothing", "CI400,0;", 0, 'U'},
+      {"CI with a negative chord angle goes round clockwise", "CI400,-5;", 74, 'U'},
+      {"CI whose angle stops growing draws nothing", "CI400,1e-30;", 0, 'U'},
+      {"CI that needs more than the bound draws nothing", "CI400,0.0000001;", 0, 'U'},
+      {"CI with an infinite radius draws nothing", "CI1e400;", 0, 'U'},
+      {"CI whose start lies 2^63 steps out draws nothing", "CI-1e30,90;", 0, 'U'},
+      {"CI with an infinite chord angle draws nothing", "CI400,1e400;", 0, 'U'},
+      {"CI with no numbers is ignored", "CI;", 0, 'U'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRun run("PA800,800;" + c.bytes);
+    EXPECT_EQ(run.counters().unknown, 0u);
+    EXPECT_EQ(run.pen_commands(), c.pen_commands);
+    EXPECT_EQ(run.state().pen_state, c.pen_state);
+    if (c.pen_commands == 0 || c.pen_state == 'U') {
+      // Nothing drawn, or a circle back over its centre: the pen stands at (200, 200).
+      EXPECT_EQ(run.drv_x(), 200);
+      EXPECT_EQ(run.drv_y(), 200);
+    } else {
+      // The last chord ends on the arc, 100 steps from its centre.
+      EXPECT_NEAR(std::hypot(run.drv_x() - 300.0, run.drv_y() - 200.0), 100.0, 1.0);
+    }
+    if (c.params3) {
+      EXPECT_EQ(run.state().params[3], *c.params3);
+    }
+    EXPECT_TRUE(run.driver_matches_carriage());
+  }
+}
+
+// Labels of any bytes and sizes: where the characters leave the driver
+// (the font's cell of 6 by 8 units, a carriage return back to X = 0 one
+// line below the cell, a backspace holding the cell, positions modulo
+// 65536) with the pen up, and the size SI set, held to 0 .. 255.
+TEST(HostileDrawings, LabelsAndSizesEndWhereTheFontTakesThem) {
+  struct LabelCase {
+    const char* name;
+    std::string bytes;
+    std::uint16_t drv_x, drv_y;
+    std::uint16_t m11, m22;
+  };
+  std::string every_byte = "LB";
+  for (int byte = 1; byte <= 255; ++byte)
+    if (byte != 3) every_byte += static_cast<char>(byte);
+  every_byte += '\x03';
+  const LabelCase cases[] = {
+      {"SI beyond any number is the largest size", "SI1e300,1e300;LBA\x03", 1530, 0, 255, 255},
+      {"SI beyond 8 bits is held to 255", "SI15.4,17.1;LBAB\x03", 3060, 0, 255, 255},
+      {"SI negative or infinite", "SI-1e300,1e400;LBA\x03", 0, 0, 0, 255},
+      {"SI a little below 0 is 0", "SI-0.1,-0.1;LBA\x03", 0, 0, 0, 0},
+      {"SI; is the start-up size", "SI1,1;SI;LBA\x03", 18, 0, 3, 3},
+      {"SI with a width alone is ignored", "SI0.3,0.4;SI2;LBA\x03", 30, 0, 5, 6},
+      {"a label of every byte: its last carriage return is 141, then 114 cells", every_byte,
+       2052, 65488, 3, 3},
+      {"control characters: carriage returns below 0, a backspace holding the cell",
+       "LB\r\r\r\b\b\x01\x02\x7F\x80\xFF\x8D\x03", 0, 65464, 3, 3},
+      {"a label running to the end is dropped", "SI0.3,0.4;LBABC", 0, 0, 5, 6},
+      {"labels at the wrapping edge", "PA0,0;LB\r\r\rA\x03PA-4,-4;LBW\x03", 17, 65535, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRun run(c.bytes);
+    EXPECT_EQ(run.counters().unknown, 0u);
+    EXPECT_EQ(run.drv_x(), c.drv_x);
+    EXPECT_EQ(run.drv_y(), c.drv_y);
+    EXPECT_EQ(run.program.driver.state.pen_bits, 0);
+    EXPECT_EQ(run.program.driver.state.m11, c.m11);
+    EXPECT_EQ(run.program.driver.state.m22, c.m22);
+    EXPECT_EQ(run.program.driver.settings.step_delay, 4000);  // the label speed put back
     EXPECT_TRUE(run.driver_matches_carriage());
     EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
-    EXPECT_TRUE(run.state().pen_state == 'U' || run.state().pen_state == 'D');
+  }
+}
+
+// SP shows the whole pen number, the 16-bit truncation of its value (0 for
+// a value beyond any integer), at every wait; VS outside 0 < v < 41 is
+// ignored, VS; is the start-up speed.
+TEST(HostileDrawings, PenNumbersAndVelocitiesBeyondTheirRanges) {
+  const DrawingRun pens("SP1e300;SP99999;SP-99999;SP-32768;SP70000;SP1e400;SP;");
+  const std::vector<std::string> shown = {
+      "Je nutne vlozit pero c: 0     ", "Je nutne vlozit pero c: -31073",
+      "Je nutne vlozit pero c: 31073 ", "Je nutne vlozit pero c: -32768",
+      "Je nutne vlozit pero c: 4464  ", "Je nutne vlozit pero c: 0     ",
+      "Je nutne vyndat pero.         "};
+  EXPECT_EQ(pens.prompts, shown);
+  EXPECT_EQ(pens.cells(10, 23, 40), std::string(40, ' '));
+  EXPECT_EQ(pens.cells(10, 24, 40), std::string(40, ' '));
+
+  struct VelocityCase {
+    const char* name;
+    const char* bytes;
+    std::uint16_t step_delay;
+  };
+  const VelocityCase cases[] = {
+      {"values outside 0 < v < 41 keep the speed", "VS20;VS1e300;VS-1e300;VS1e400;VS41;VS0;VS-5;",
+       8150},
+      {"just below 41", "VS40.9999999;", 5000},
+      {"just above 0", "VS0.0000001;", 11149},
+      {"VS; is the start-up speed", "VS20;VS;", 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRun run(c.bytes);
+    EXPECT_EQ(run.program.driver.settings.step_delay, c.step_delay);
   }
 }
 
@@ -227,6 +331,14 @@ TEST(HostileDrawings, RandomBytesEnd) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
     const DrawingRun run(random_bytes(64 * 1024, seed, false));
+    EXPECT_GT(run.counters().commands, 0u);
+    EXPECT_TRUE(run.driver_matches_carriage());
+    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+  }
+  // Labels of random bytes, FFh included: inside a label it is a character.
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    const DrawingRun run("LB" + random_bytes(2000, seed, true) + "\x03");
     EXPECT_GT(run.counters().commands, 0u);
     EXPECT_TRUE(run.driver_matches_carriage());
     EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);

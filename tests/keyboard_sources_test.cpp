@@ -303,6 +303,32 @@ TEST(ConsoleKeys, AltFunctionKeySwitchesConsolesReleasingEveryKey) {
   EXPECT_EQ(sink.take(), "E0 48 38 B8 E0 C8");
 }
 
+// Whatever bytes came, release_all() sends the breaks of what the BIOS
+// holds down, and never a prefix in place of a break.
+TEST(ConsoleKeys, ReleaseAllReleasesWhatTheBiosHoldsDown) {
+  const BytesCase cases[] = {
+      {"a key and an extended key down", "\x1e\xe0\x48", "1E E0 48 | 9E E0 C8"},
+      {"a Pause cut off after its Ctrl", "\xe1\x1d", "E1 1D | 9D"},
+      {"a whole Pause leaves nothing down", "\xe1\x1d\x45\xe1\x9d\xc5",
+       "E1 1D 45 E1 9D C5 | "},
+      {"an E1h uses up the E0h before it", "\xe0\xe1\x1d\x45\x48", "E0 E1 1D 45 48 | 9D C5 C8"},
+      {"60h and 61h are no keys: their breaks would be the prefixes", "\x60\x61\x1e",
+       "60 61 1E | 9E"},
+      {"the fake shifts of the cursor block are no keys", "\xe0\x2a\xe0\x48",
+       "E0 2A E0 48 | E0 C8"},
+      {"an E0h without its byte yet is ended first", "\x1e\xe0", "1E E0 | AA 9E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink sink;
+    platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, nullptr);
+    push(source, c.input);
+    const std::string passed = sink.take();
+    source.release_all();
+    EXPECT_EQ(passed + " | " + sink.take(), c.sent);
+  }
+}
+
 TEST(ConsoleKeys, CtrlCIsTheEmergencyStop) {
   RecordingSink sink;
   platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, nullptr);

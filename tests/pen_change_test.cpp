@@ -37,7 +37,6 @@ TEST(PenChange, ShowsThePenToPutInUntilAKeyIsPressed) {
     SCOPED_TRACE(c.command);
     InterpreterRig rig;
     std::string row23, row24;
-    std::optional<int> pens_told_before_key;
     rig.keys.on_read = [&] {
       row23 = rig.screen_text(10, 23, 40);
       row24 = rig.screen_text(10, 24, 40);
