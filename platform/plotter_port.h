@@ -80,6 +80,21 @@ class PlotterPort final : public Port {
     mechanism_.on_pulses(byte, pulses);
     if (drawing_) drawing_->make_room();
   }
+  void step_line(const StepLine& line, std::uint16_t count) override {
+    if (!plain_) return paced_step_line(line, count);
+    if (line.major == 0) return;
+    last_ = line.last_byte();
+    if (mechanism_.follow_at_once(line)) {
+      if (drawing_) drawing_->make_room();
+      return;
+    }
+    // Into an end stop: run by run, with room made for the drawing's
+    // corners and marks after each.
+    line.for_each_run([this](std::uint8_t byte, std::uint32_t pulses) {
+      mechanism_.on_pulses(byte, pulses);
+      if (drawing_) drawing_->make_room();
+    });
+  }
   void pen_inserted(std::optional<int> pen) override {
     if (drawing_) drawing_->pen_inserted(pen);
   }
@@ -108,6 +123,7 @@ class PlotterPort final : public Port {
   }
   // A pulse to a device, a trace or the clock.
   void paced_step_pulse(std::uint8_t byte, std::uint16_t count);
+  void paced_step_line(const StepLine& line, std::uint16_t count);
   void spin(std::uint16_t count);
 
   PortDevice* device_;
