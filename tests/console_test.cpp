@@ -1,6 +1,8 @@
 // The operator console: the start-up screen, the plotter's initialization,
 // file selection and the menu, driven by key scripts.
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,11 +109,14 @@ TEST(Initialization, KeepsModeAndCharacterSize) {
 }
 
 // Typed names are relative: these run in a folder of their own holding
-// PLOT.hpg, PLOT.TXT and "PLOT.".
+// PLOT.hpg, PLOT.TXT and "PLOT.". Each test makes its own, since the tests
+// run side by side in parallel processes.
 class TypedNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = ::testing::TempDir() + "xy4140_names";
+    std::string folder = ::testing::TempDir() + "xy4140_names_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
     std::filesystem::create_directories(folder_ + "/FOLDER.D");
     for (const char* name : {"PLOT.hpg", "PLOT.TXT", "PLOT."})
       std::ofstream(folder_ + "/" + name) << "PA4,4;";

@@ -121,7 +121,9 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     };
     for (const auto& pulse : port.pulses()) {
       // Checked between whole steps of the major axis.
-      if ((pulse[0] == 'X') == major_is_x) EXPECT_LE(off_line(), 1.0);
+      if ((pulse[0] == 'X') == major_is_x) {
+        EXPECT_LE(off_line(), 1.0);
+      }
       if (pulse[0] == 'X') x += pulse[1] == '+' ? 1 : -1, ++count_x;
       else y += pulse[1] == '+' ? 1 : -1, ++count_y;
     }
