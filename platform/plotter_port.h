@@ -12,8 +12,11 @@
 // before the wait ends, where it costs no time; between the strobe and the
 // next data byte there are only the device writes.
 //
-// At pace none a pulse is a few compares, so an hour's plot previews in a
-// fraction of a second.
+// At pace none with no device and no trace (a preview) a pulse is a few
+// compares, and a whole move that stays within the travel is followed at
+// once, so an hour's plot previews in a fraction of a second. A paced port
+// makes a move pulse by pulse and has the mechanism tell the drawing of it
+// as a whole at its end, so the drawing is the same at every pace.
 
 #include <cstdint>
 #include <ctime>
