@@ -35,10 +35,14 @@ fi
 
 python3 bench/make_large_drawing.py >"$work/large.hpg"
 
-# Wall seconds and peak kilobytes of one run of a command.
+# Wall seconds (to the millisecond: GNU time gives hundredths only) and
+# peak kilobytes of one run of a command.
 measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-  cat "$work/time"
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1
+  local end=$EPOCHREALTIME
+  awk -v start="$start" -v end="$end" -v memory="$(cat "$work/time")" \
+    'BEGIN { printf "%.3f %s\n", end - start, memory }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
