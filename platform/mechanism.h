@@ -151,7 +151,7 @@ class Mechanism {
   // for all its pulses, its two step codes on the two axes, and its end
   // within the travel (a move is monotone on each axis, so no step of it
   // is lost).
-  bool follows_at_once(const StepLine& line) const {
+  bool can_follow_at_once(const StepLine& line) const {
     if ((line.major_byte | line.minor_byte | last_) & 0x08) return false;
     if ((line.major_byte ^ line.minor_byte) & 0x04) return false;
     if (line.minor > 0 && !((line.major_byte ^ line.minor_byte) & 0x02)) return false;
@@ -167,10 +167,10 @@ class Mechanism {
       line.for_each_run([this](std::uint8_t byte, std::uint32_t count) { on_pulses(byte, count); });
   }
   // The pulses of `line` at once when it can be followed so
-  // (follows_at_once): true. False when it cannot, with nothing done.
+  // (can_follow_at_once): true. False when it cannot, with nothing done.
   bool follow_at_once(const StepLine& line) {
     if (line.major == 0) return true;
-    if (!follows_at_once(line)) return false;
+    if (!can_follow_at_once(line)) return false;
     const bool pen_down = (line.major_byte & 0x04) != 0;
     if (pen_down != pen_down_) change_pen(pen_down);
     const StepPoint from = at_;
@@ -195,7 +195,7 @@ class Mechanism {
   // the whole line instead, so that it sees a paced move as it sees one
   // taken at once. A line that would lose steps is told corner by corner.
   void begin_line(const StepLine& line) {
-    line_ = follows_at_once(line) && line.minor > 0 ? &line : nullptr;
+    line_ = can_follow_at_once(line) && line.minor > 0 ? &line : nullptr;
     line_from_ = at_;
   }
   // The pulses of the line begun have all come.
