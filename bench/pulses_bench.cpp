@@ -1,6 +1,11 @@
 // Pulses per second at pace none: the line generator over the simulated
 // plotter's port, as a preview drives it, with and without the observers.
 // Goal: at least 50 million pulses a second with neither trace nor drawing.
+//
+// A preview follows a move that stays within the travel at once, so its
+// figures count the pulses of whole moves; moves per second says how many.
+// A move into an end stop is followed run by run (the last benchmark); with
+// a trace every pulse is made and written one by one.
 
 #include <benchmark/benchmark.h>
 
@@ -18,15 +23,17 @@ using xy::platform::Mechanism;
 using xy::platform::Pace;
 using xy::platform::PlotterPort;
 
-// Moves of every slope across a travel large enough that no step is lost.
+// Moves of every slope across a travel large enough that no step is lost
+// (unless the port's travel is smaller).
 void drive(benchmark::State& state, PlotterPort& port) {
   xy::driver::Driver driver(port);
   driver.settings.step_delay = 4000;
   driver.settings.pen_delay = 18000;
   driver.drv_pen(4);
-  std::uint64_t pulses = 0;
+  std::uint64_t pulses = 0, moves = 0;
   std::uint16_t step = 1;
   for (auto _ : state) {
+    moves += 2;
     const auto before = driver.counters.pulses_x + driver.counters.pulses_y;
     driver.drv_move_to(static_cast<std::uint16_t>(30000 + step * 7 % 20000),
                        static_cast<std::uint16_t>(20000 + step * 13 % 20000));
@@ -36,6 +43,8 @@ void drive(benchmark::State& state, PlotterPort& port) {
   }
   state.counters["pulses_per_second"] =
       benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kIsRate);
+  state.counters["moves_per_second"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 
 const Mechanism kLargeTravel{xy::platform::Travel{70000, 70000}};
@@ -53,6 +62,15 @@ void BM_PulsesPaceNoneWithDrawing(benchmark::State& state) {
   drive(state, port);
 }
 BENCHMARK(BM_PulsesPaceNoneWithDrawing);
+
+void BM_PulsesPaceNoneIntoTheStops(benchmark::State& state) {
+  // A travel of 100 x 100 mm: every move runs into a stop.
+  PlotterPort port(nullptr, Pace::kNone, nullptr, Mechanism{xy::platform::Travel{1000, 1000}});
+  xy::platform::SvgDrawing drawing(port.mechanism());
+  port.set_drawing(&drawing);
+  drive(state, port);
+}
+BENCHMARK(BM_PulsesPaceNoneIntoTheStops);
 
 void BM_PulsesPaceNoneWithTrace(benchmark::State& state) {
   auto trace = std::make_unique<xy::platform::TraceWriter>();

@@ -17,6 +17,10 @@ class CountingPort final : public platform::Port {
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t) override {}
   void step_pulse(std::uint8_t byte, std::uint16_t) override { last_ = byte; }
+  // A whole move at once: only its last byte stays on the port.
+  void step_line(const platform::StepLine& line, std::uint16_t) override {
+    if (line.major > 0) last_ = line.last_byte();
+  }
   std::uint16_t bios_port_address() const override { return 0x378; }
 
  private:

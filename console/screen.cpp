@@ -23,8 +23,14 @@ void Screen::put_text_at(int column, int row, const char* text) {
 }
 
 void Screen::put_number_at(int column, int row, std::int16_t value) {
-  // Formatted by hand: the position is shown at every move of a drawing.
-  char field[7] = "      ";
+  char field[7];
+  number_field(value, field);
+  put_text_at(column, row, field);
+}
+
+// Formatted by hand: the position is shown at every move of a drawing.
+void Screen::number_field(std::int16_t value, char (&field)[7]) {
+  std::memcpy(field, "      ", 7);
   int magnitude = value < 0 ? -static_cast<int>(value) : value;
   int at = 5;
   do {
@@ -32,7 +38,6 @@ void Screen::put_number_at(int column, int row, std::int16_t value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) field[at] = '-';
-  put_text_at(column, row, field);
 }
 
 void Screen::draw_box(int left, int top, int right, int bottom, int background,

@@ -5,6 +5,7 @@
 // rows are 1-based and relative to the current text window.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -32,6 +33,11 @@ class Screen {
   }
   // Exactly 6 cells: the decimal value right-aligned, spaces on the left.
   void put_number_at(int column, int row, std::int16_t value);
+  // The 6 cells put_number_at writes for `value`, NUL-terminated.
+  static void number_field(std::int16_t value, char (&field)[7]);
+  // Each text as put_text_at would put it, in turn, in one change of the
+  // screen (the position at every move of a drawing).
+  void put_texts_at(std::span<const platform::PlacedText> texts) { model_.write_texts(texts); }
   // A framed box in screen coordinates; afterwards the window is the box, the
   // colours are the box's and the cursor is at window 2, 2. Never scrolls.
   void draw_box(int left, int top, int right, int bottom, int background, int foreground,

@@ -12,19 +12,14 @@ void Driver::pit_delay(std::uint16_t count) {
 // The byte, the step delay, strobe high, strobe low: one call to the port,
 // which may do the four at once. A stop asked for meanwhile (a signal) is
 // acted on only after the strobe is low again, never inside a pulse.
-void Driver::step_pulse(std::uint8_t code) { step_pulses(code, 1); }
-
-// `count` pulses of one step code in a row: the port is given them at once,
-// so that a preview follows a straight run in one go; paced, it still makes
-// them one by one and acts on a stop after each.
-void Driver::step_pulses(std::uint8_t code, std::uint32_t count) {
+void Driver::step_pulse(std::uint8_t code) {
   const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
-  counters.wait_periods += count * std::uint64_t{platform::timer_wait_periods(settings.step_delay)};
-  port_.step_pulses(byte, settings.step_delay, count);
+  counters.wait_periods += platform::timer_wait_periods(settings.step_delay);
+  port_.step_pulses(byte, settings.step_delay, 1);
   if (code & 0x02)
-    counters.pulses_x += count;
+    ++counters.pulses_x;
   else
-    counters.pulses_y += count;
+    ++counters.pulses_y;
   platform::act_on_pending_stop();
 }
 
@@ -43,9 +38,7 @@ void Driver::drv_pen(std::uint16_t pen) {
   platform::act_on_pending_stop();
 }
 
-// Flattened: the pulses of the loop are inlined, since a preview makes
-// millions of them.
-[[gnu::flatten]] void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
+void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   const std::uint16_t old_x = state.drv_x;
   const std::uint16_t old_y = state.drv_y;
   state.drv_x = x;
@@ -84,28 +77,24 @@ void Driver::drv_pen(std::uint16_t pen) {
   const std::uint8_t major_code = state.major_is_y ? state.y_step_code : state.x_step_code;
   const std::uint8_t minor_code = state.major_is_y ? state.x_step_code : state.y_step_code;
 
-  // err stays within 0 .. major - 1: a borrow below zero is paid back at once
-  // with a step of the minor axis. Each turn of the loop is a step of the
-  // major axis; the pulses of the major steps up to a borrow go to the port
-  // as one run, then the minor step: the same pulses in the same order.
-  std::uint16_t err = static_cast<std::uint16_t>(major - 1) >> 1;
-  std::uint32_t done = 0;
-  while (done < major) {
-    std::uint32_t run = 0;
-    bool borrow = false;
-    while (done < major) {
-      ++run;
-      ++done;
-      if (err < minor) {
-        err = static_cast<std::uint16_t>(err - minor + major);
-        borrow = true;
-        break;
-      }
-      err = static_cast<std::uint16_t>(err - minor);
-    }
-    step_pulses(major_code, run);
-    if (borrow) step_pulse(minor_code);
-  }
+  // The error term starts at (major - 1) / 2 and stays within 0 .. major - 1;
+  // each major step takes minor from it, and a borrow below zero is paid
+  // back at once with a step of the minor axis (platform/step_line.h). The
+  // port gets the whole move and makes its runs: the same pulses in the
+  // same order as one step after the other.
+  platform::StepLine line;
+  line.major_byte = static_cast<std::uint8_t>(major_code | state.pen_bits);
+  line.minor_byte = static_cast<std::uint8_t>(minor_code | state.pen_bits);
+  line.major = major;
+  line.minor = minor;
+  line.first_error = static_cast<std::uint16_t>(static_cast<std::uint16_t>(major - 1) >> 1);
+  port_.step_line(line, settings.step_delay);
+
+  counters.wait_periods +=
+      (std::uint64_t{dx} + dy) * platform::timer_wait_periods(settings.step_delay);
+  counters.pulses_x += dx;
+  counters.pulses_y += dy;
+  platform::act_on_pending_stop();
 }
 
 }  // namespace xy::driver

@@ -85,7 +85,6 @@ class Driver {
 
  private:
   void step_pulse(std::uint8_t code);
-  void step_pulses(std::uint8_t code, std::uint32_t count);
   void pit_delay(std::uint16_t count);
   // Stroke font (font.cpp): the cell origin taken from the driver unless a
   // backspace holds it; one move for one glyph byte; the carriage return.

@@ -102,6 +102,7 @@ class Interpreter {
 
  private:
   void append(char c);
+  int collect_command();  // read_command but the NUL behind the text
 
   driver::Driver& driver_;
   console::Screen& screen_;

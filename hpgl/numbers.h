@@ -27,9 +27,19 @@ inline std::int16_t truncate_to_int16(extended value) {
       static_cast<std::uint16_t>(static_cast<std::uint64_t>(truncate_to_int64(value))));
 }
 
-// floor(v + 0.5) with the sum formed exactly, low 16 bits kept: halves go up.
+// floor(v + 0.5) with the sum formed exactly, low 16 bits kept: halves go
+// up. This is truncate_to_int16(floor(extended(v) + 0.5)) for every float,
+// done in double, which spares the x87 its rounding-mode switches at every
+// point of a drawing. The double sum lands on the same side of every whole
+// number as the exact one: below 2^23 a float has few enough bits, from
+// there on it is whole, and from 2^52 on it is even, so v + 0.5 rounds back
+// to v.
 inline std::int16_t round_to_step(float value) {
-  return truncate_to_int16(std::floor(static_cast<extended>(value) + 0.5L));
+  const double rounded = std::floor(static_cast<double>(value) + 0.5);
+  constexpr double limit = 9223372036854775808.0;  // 2^63
+  const std::int64_t whole =
+      rounded > -limit && rounded < limit ? static_cast<std::int64_t>(rounded) : INT64_MIN;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(whole)));
 }
 
 // True when round_to_step forms a real whole step of `value`: not NaN, and

@@ -10,6 +10,7 @@
 
 namespace xy::hpgl {
 
+// The text's NUL is put behind it once, when read_command returns.
 void Interpreter::append(char c) {
   if (c == '\0') return;  // a NUL cannot be held in the text
   if (state.cmd_length >= kCommandCapacity) {
@@ -17,10 +18,15 @@ void Interpreter::append(char c) {
     return;
   }
   state.cmd_buf[state.cmd_length++] = c;
-  state.cmd_buf[state.cmd_length] = '\0';
 }
 
 int Interpreter::read_command() {
+  const int result = collect_command();
+  state.cmd_buf[state.cmd_length] = '\0';
+  return result;
+}
+
+int Interpreter::collect_command() {
   char term = ';';
   for (;;) {
     auto c = static_cast<unsigned char>(plot_file_.next_byte());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace xy::platform {
@@ -43,6 +44,9 @@ bool InputFile::open(const std::string& name) {
     ::close(descriptor);
     return false;
   }
+  // A drawing is read straight through: large reads, few system calls.
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBuffer);
+  std::setvbuf(stream_, buffer_.get(), _IOFBF, kReadBuffer);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // open, rewinding does nothing and reading gives the end at once.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace xy::platform {
@@ -35,8 +36,10 @@ class InputFile {
  private:
   void close();
 
+  static constexpr std::size_t kReadBuffer = 1 << 16;  // bytes
   std::FILE* stream_ = nullptr;
   std::string bytes_;  // what an in-memory stream reads
+  std::unique_ptr<char[]> buffer_;  // the file stream's, kept for every file opened
 };
 
 // True when `name` names a regular file that can be opened for reading.

@@ -21,11 +21,17 @@
 //
 // The work per step is kept to a few compares: a path between two changes
 // of the step code is straight, so the listener and the bounds are told
-// only of those corners and of pen changes, never of each step.
+// only of those corners and of pen changes, never of each step. A whole
+// straight move (StepLine) that stays within the travel is followed at
+// once: its corners lie on a staircase along the straight line between its
+// ends, and the listener is told of that line instead of each corner.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+
+#include "platform/step_line.h"
 
 namespace xy::platform {
 
@@ -34,6 +40,17 @@ struct StepPoint {
   std::int32_t x = 0, y = 0;
   bool operator==(const StepPoint&) const = default;
 };
+
+// `n` steps of the step code in `byte` (bits 0-1: 0 Y-, 1 Y+, 2 X-, 3 X+)
+// from `at`, as if the travel had no end.
+inline void step_place(StepPoint& at, std::uint8_t byte, std::int32_t n) {
+  switch (byte & 0x03) {
+    case 0: at.y -= n; break;
+    case 1: at.y += n; break;
+    case 2: at.x -= n; break;
+    default: at.x += n; break;
+  }
+}
 
 // The size of the travel in steps.
 struct Travel {
@@ -66,6 +83,21 @@ class MechanismListener {
   // `count` steps of `step_code` (0 Y-, 1 Y+, 2 X-, 3 X+) were lost at an
   // end stop; the carriage stands at `at`. Homing steps are not reported.
   virtual void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) = 0;
+  // With the pen down, the carriage made the straight move `line` from
+  // `from` to `to` (turning at `from` is told before, by turned), no step
+  // lost. Every place it passed lies within line.deviation() steps of the
+  // straight line from `from` to `to`. By default each corner within the
+  // move is told by turned, as if the pulses had come one by one.
+  virtual void went_straight(StepPoint from, StepPoint to, const StepLine& line) {
+    (void)to;
+    StepPoint at = from;
+    bool first = true;
+    line.for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
+      if (!first) turned(at);
+      first = false;
+      step_place(at, byte, static_cast<std::int32_t>(pulses));
+    });
+  }
 };
 
 class Mechanism {
@@ -115,6 +147,83 @@ class Mechanism {
     if (count > 0) steps(byte & 0x03, count);
   }
 
+  // True when `line` can be followed at once: no strobe bit about, one pen
+  // for all its pulses, its two step codes on the two axes, and its end
+  // within the travel (a move is monotone on each axis, so no step of it
+  // is lost).
+  bool can_follow_at_once(const StepLine& line) const {
+    if ((line.major_byte | line.minor_byte | last_) & 0x08) return false;
+    if ((line.major_byte ^ line.minor_byte) & 0x04) return false;
+    if (line.minor > 0 && !((line.major_byte ^ line.minor_byte) & 0x02)) return false;
+    StepPoint end = at_;
+    step_place(end, line.major_byte, line.major);
+    step_place(end, line.minor_byte, line.minor);
+    return end.x >= 0 && end.x <= travel_.width && end.y >= 0 && end.y <= travel_.height;
+  }
+  // The pulses of a whole straight move: the same as on_pulses for each of
+  // its runs.
+  void on_line(const StepLine& line) {
+    if (!follow_at_once(line))
+      line.for_each_run([this](std::uint8_t byte, std::uint32_t count) { on_pulses(byte, count); });
+  }
+  // The pulses of `line` at once when it can be followed so
+  // (can_follow_at_once): true. False when it cannot, with nothing done.
+  bool follow_at_once(const StepLine& line) {
+    if (line.major == 0) return true;
+    if (!can_follow_at_once(line)) return false;
+    const bool pen_down = (line.major_byte & 0x04) != 0;
+    if (pen_down != pen_down_) change_pen(pen_down);
+    const StepPoint from = at_;
+    const auto major_code = static_cast<std::uint8_t>(line.major_byte & 0x03);
+    if (major_code != code_) {
+      code_ = major_code;
+      if (pen_down_) corner();
+    }
+    move_by(line);
+    last_ = line.last_byte();
+    code_ = static_cast<std::uint8_t>(last_ & 0x03);
+    if (pen_down_ && line.minor > 0) {
+      // The corners within lie between the two ends, which the bounds hold.
+      bounds_.add(meant_);
+      if (listener_) listener_->went_straight(from, at_, line);
+    }
+    return true;
+  }
+
+  // The pulses of `line` come next one by one (paced): while they come the
+  // listener is not told of the corners within, and end_line tells it of
+  // the whole line instead, so that it sees a paced move as it sees one
+  // taken at once. A line that would lose steps is told corner by corner.
+  void begin_line(const StepLine& line) {
+    line_ = can_follow_at_once(line) && line.minor > 0 ? &line : nullptr;
+    line_from_ = at_;
+  }
+  // The pulses of the line begun have all come.
+  void end_line() {
+    const StepLine* line = line_;
+    line_ = nullptr;
+    if (line && pen_down_ && listener_) listener_->went_straight(line_from_, at_, *line);
+  }
+  // The line begun ends early (a stop after a pulse): the corners passed
+  // so far are told one by one, as they would have been without it.
+  void abandon_line() {
+    const StepLine* line = line_;
+    line_ = nullptr;
+    if (!line || !pen_down_ || !listener_) return;
+    std::uint32_t left = static_cast<std::uint32_t>(std::abs(at_.x - line_from_.x) +
+                                                    std::abs(at_.y - line_from_.y));
+    StepPoint at = line_from_;
+    bool first = true;
+    line->for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
+      if (left == 0) return;
+      if (!first) listener_->turned(at);
+      first = false;
+      const auto n = static_cast<std::int32_t>(std::min(pulses, left));
+      left -= static_cast<std::uint32_t>(n);
+      step_place(at, byte, n);
+    });
+  }
+
   // The carriage's real place, and the place the program means.
   StepPoint position() const { return at_; }
   StepPoint meant_position() const { return meant_; }
@@ -149,7 +258,18 @@ class Mechanism {
   }
   [[gnu::noinline]] void corner() {
     bounds_.add(meant_);
-    if (listener_) listener_->turned(at_);
+    // Within a paced line only its first corner is told at once.
+    if (listener_ && !(line_ && at_ != line_from_)) listener_->turned(at_);
+  }
+  // The steps of a line that follows at once.
+  void move_by(const StepLine& line) {
+    const StepPoint before = at_;
+    step_place(at_, line.major_byte, line.major);
+    step_place(at_, line.minor_byte, line.minor);
+    meant_.x += at_.x - before.x;
+    meant_.y += at_.y - before.y;
+    ((line.major_byte & 0x02) ? steps_x_ : steps_y_) += line.major;
+    ((line.minor_byte & 0x02) ? steps_x_ : steps_y_) += line.minor;
   }
   [[gnu::noinline]] void lose(std::uint8_t code, std::uint32_t count) {
     if (code == 0 && homing_) {
@@ -206,6 +326,8 @@ class Mechanism {
   StepPoint at_;
   StepPoint meant_;
   StepBounds bounds_;
+  const StepLine* line_ = nullptr;  // the paced line under way, if told at its end
+  StepPoint line_from_;
   std::uint64_t steps_x_ = 0, steps_y_ = 0;
   std::uint64_t lost_x_ = 0, lost_y_ = 0, homing_steps_ = 0;
 };

@@ -22,6 +22,33 @@ void PlotterPort::paced_step_pulse(std::uint8_t byte, std::uint16_t count) {
   }
 }
 
+// The line's pulses one by one; the mechanism tells the drawing of the line
+// as a whole at its end, or of the corners passed when a stop or a failed
+// write ends it early.
+void PlotterPort::paced_step_line(const StepLine& line, std::uint16_t count) {
+  struct EarlyEnd {
+    Mechanism& mechanism;
+    bool done = false;
+    ~EarlyEnd() {
+      if (done) return;
+      try {
+        mechanism.abandon_line();
+      } catch (...) {
+        // No room for the corners: the drawing misses them, the run goes on ending.
+      }
+    }
+  } early_end{mechanism_};
+  mechanism_.begin_line(line);
+  line.for_each_run([this, count](std::uint8_t byte, std::uint32_t pulses) {
+    for (std::uint32_t i = 0; i < pulses; ++i) {
+      paced_step_pulse(byte, count);
+      act_on_pending_stop();
+    }
+  });
+  early_end.done = true;
+  mechanism_.end_line();
+}
+
 // A wait is reckoned from the data byte written before it (see the header).
 void PlotterPort::spin(std::uint16_t count) {
   const std::uint32_t periods = timer_wait_periods(count);

@@ -12,8 +12,11 @@
 // before the wait ends, where it costs no time; between the strobe and the
 // next data byte there are only the device writes.
 //
-// At pace none a pulse is a few compares, so an hour's plot previews in a
-// fraction of a second.
+// At pace none with no device and no trace (a preview) a pulse is a few
+// compares, and a whole move that stays within the travel is followed at
+// once, so an hour's plot previews in a fraction of a second. A paced port
+// makes a move pulse by pulse and has the mechanism tell the drawing of it
+// as a whole at its end, so the drawing is the same at every pace.
 
 #include <cstdint>
 #include <ctime>
@@ -80,6 +83,21 @@ class PlotterPort final : public Port {
     mechanism_.on_pulses(byte, pulses);
     if (drawing_) drawing_->make_room();
   }
+  void step_line(const StepLine& line, std::uint16_t count) override {
+    if (!plain_) return paced_step_line(line, count);
+    if (line.major == 0) return;
+    last_ = line.last_byte();
+    if (mechanism_.follow_at_once(line)) {
+      if (drawing_) drawing_->make_room();
+      return;
+    }
+    // Into an end stop: run by run, with room made for the drawing's
+    // corners and marks after each.
+    line.for_each_run([this](std::uint8_t byte, std::uint32_t pulses) {
+      mechanism_.on_pulses(byte, pulses);
+      if (drawing_) drawing_->make_room();
+    });
+  }
   void pen_inserted(std::optional<int> pen) override {
     if (drawing_) drawing_->pen_inserted(pen);
   }
@@ -108,6 +126,7 @@ class PlotterPort final : public Port {
   }
   // A pulse to a device, a trace or the clock.
   void paced_step_pulse(std::uint8_t byte, std::uint16_t count);
+  void paced_step_line(const StepLine& line, std::uint16_t count);
   void spin(std::uint16_t count);
 
   PortDevice* device_;

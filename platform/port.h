@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/step_line.h"
 #include "platform/way_out.h"
 
 namespace xy::platform {
@@ -49,6 +50,16 @@ class Port {
       step_pulse(byte, count);
       act_on_pending_stop();
     }
+  }
+  // The pulses of a straight move, run by run (StepLine::for_each_run), each
+  // with a wait of `count`; a stop asked for meanwhile is acted on after
+  // each run at the latest. A port that only counts may take the whole move
+  // at once and look after it.
+  virtual void step_line(const StepLine& line, std::uint16_t count) {
+    line.for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
+      step_pulses(byte, count, pulses);
+      act_on_pending_stop();
+    });
   }
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   virtual void pen_inserted(std::optional<int> pen) { (void)pen; }

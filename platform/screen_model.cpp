@@ -53,6 +53,10 @@ void ScreenModel::clear_window() {
 
 void ScreenModel::position_cursor(int column, int row) {
   std::lock_guard lock(mutex_);
+  move_cursor(column, row);
+}
+
+void ScreenModel::move_cursor(int column, int row) {
   const int screen_column = window_left_ + column - 1;
   const int screen_row = window_top_ + row - 1;
   if (column < 1 || row < 1 || screen_column > window_right_ || screen_row > window_bottom_)
@@ -111,8 +115,32 @@ void ScreenModel::write_text(const char* text) { write_text(text, std::strlen(te
 
 void ScreenModel::write_text(const char* text, std::size_t length) {
   std::lock_guard lock(mutex_);
-  for (std::size_t i = 0; i < length && text[i] != '\0'; ++i)
-    write_one(static_cast<std::uint8_t>(text[i]));
+  write_run(text, length);
+}
+
+void ScreenModel::write_texts(std::span<const PlacedText> texts) {
+  std::lock_guard lock(mutex_);
+  for (const PlacedText& placed : texts) {
+    move_cursor(placed.column, placed.row);
+    write_run(placed.text, placed.length);
+  }
+}
+
+void ScreenModel::write_run(const char* text, std::size_t length) {
+  // Plain characters short of the window's right edge go straight into
+  // their cells; a control character, the edge and what follows take the
+  // way of write_one.
+  const auto attribute = static_cast<std::uint8_t>(background_ * 16 + foreground_);
+  int& column = snapshot_.cursor_column;
+  const int row = snapshot_.cursor_row;
+  std::size_t i = 0;
+  for (; i < length && column < window_right_; ++i) {
+    const auto character = static_cast<std::uint8_t>(text[i]);
+    if (character == 0 || character == 7 || character == 8 || character == 10 || character == 13)
+      break;
+    cell(column++, row) = Cell{character, attribute};
+  }
+  for (; i < length && text[i] != '\0'; ++i) write_one(static_cast<std::uint8_t>(text[i]));
   ++snapshot_.generation;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 
 namespace xy::platform {
@@ -34,6 +35,13 @@ struct ScreenSnapshot {
   const Cell& at(int column, int row) const { return cells[(row - 1) * kColumns + (column - 1)]; }
 };
 
+// A text to write at a cursor position (window coordinates): see write_texts.
+struct PlacedText {
+  int column = 1, row = 1;
+  const char* text = "";
+  std::size_t length = 0;
+};
+
 class ScreenModel {
  public:
   ScreenModel();
@@ -51,6 +59,10 @@ class ScreenModel {
   // Writes at most `length` characters of `text` and stops where the next
   // one would scroll the window: the last cell is written, nothing moves.
   void write_text_without_scrolling(const char* text, std::size_t length);
+  // Each text in turn as position_cursor(column, row) and then
+  // write_text(text, length) would put it, all in one change: the same
+  // cells, cursor and colours as those calls one by one.
+  void write_texts(std::span<const PlacedText> texts);
   void move_text(int left, int top, int right, int bottom, int destination_left,
                  int destination_top);
   void cursor_shape(std::uint16_t shape);
@@ -72,7 +84,10 @@ class ScreenModel {
   std::string row_text(int row) const;
 
  private:
-  void write_one(std::uint8_t character);  // with the lock held
+  // With the lock held:
+  void write_one(std::uint8_t character);
+  void move_cursor(int column, int row);
+  void write_run(const char* text, std::size_t length);
   void scroll_window_up();
   Cell& cell(int column, int row) { return snapshot_.cells[(row - 1) * kColumns + (column - 1)]; }
 

@@ -44,24 +44,23 @@ class SvgDrawing::Output {
   void put(const std::string& text) { put(text.data(), text.size()); }
   // Steps as millimetres: one decimal, exact.
   void millimetres(std::int64_t steps) {
-    char digits[24];
-    int length = 0;
+    char text[24];
+    char* const end = text + sizeof text;
+    char* at = end;  // filled from the right
     const bool negative = steps < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(steps) : steps;
     const auto tenth = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
     if (tenth != '0') {
-      digits[length++] = tenth;
-      digits[length++] = '.';
+      *--at = tenth;
+      *--at = '.';
     }
     do {
-      digits[length++] = static_cast<char>('0' + magnitude % 10);
+      *--at = static_cast<char>('0' + magnitude % 10);
       magnitude /= 10;
     } while (magnitude != 0);
-    if (negative) digits[length++] = '-';
-    char text[24];
-    for (int i = 0; i < length; ++i) text[i] = digits[length - 1 - i];
-    put(text, static_cast<std::size_t>(length));
+    if (negative) *--at = '-';
+    put(at, static_cast<std::size_t>(end - at));
   }
   // A point as "x,y" in the picture's coordinates (Y down).
   void point(StepPoint p) {
@@ -117,7 +116,7 @@ void SvgDrawing::start_stroke(StepPoint at) {
 }
 
 void SvgDrawing::end_stroke(StepPoint at) {
-  add_corner(at);
+  add_corner(at, kTolerance);
   if (has_candidate_) store_.push_back(candidate_);
   has_candidate_ = false;
   drawing_ = false;
@@ -134,35 +133,40 @@ bool SvgDrawing::fits(StepPoint at) const {
   return cross(low_x_, low_y_, vx, vy) >= 0 && cross(vx, vy, high_x_, high_y_) >= 0;
 }
 
-// Narrows the directions from the anchor to those that pass within the
-// tolerance t of `at`: within asin(t / d) of its direction v, d = |v|. The
+// Narrows the directions from the anchor to those that pass within
+// `tolerance` (t) of `at`: within asin(t / d) of its direction v, d = |v|. The
 // edges are kept as unit vectors, so that an edge L needs to move only when
 // v lies more than t beyond it (cross(L, v) > t); the new edge is then v
 // turned by that angle, v * sqrt(d^2 - t^2) -/+ perpendicular(v) * t, whose
 // length is d^2.
-void SvgDrawing::accept(StepPoint at) {
+void SvgDrawing::accept(StepPoint at, double tolerance) {
   candidate_ = at;
   has_candidate_ = true;
   const double vx = at.x - anchor_.x, vy = at.y - anchor_.y;
   const double squared = vx * vx + vy * vy;
-  if (squared <= kTolerance * kTolerance) return;  // near the anchor, any direction passes
-  const bool move_low = cone_open_ || cross(low_x_, low_y_, vx, vy) > kTolerance;
-  const bool move_high = cone_open_ || cross(vx, vy, high_x_, high_y_) > kTolerance;
+  if (squared <= tolerance * tolerance) return;  // near the anchor, any direction passes
+  const bool move_low = cone_open_ || cross(low_x_, low_y_, vx, vy) > tolerance;
+  const bool move_high = cone_open_ || cross(vx, vy, high_x_, high_y_) > tolerance;
   cone_open_ = false;
   if (!move_low && !move_high) return;
-  const double along = std::sqrt(squared - kTolerance * kTolerance) / squared;
-  const double across = kTolerance / squared;
+  const double along = std::sqrt(squared - tolerance * tolerance) / squared;
+  const double across = tolerance / squared;
   if (move_low) low_x_ = vx * along + vy * across, low_y_ = vy * along - vx * across;
   if (move_high) high_x_ = vx * along - vy * across, high_y_ = vy * along + vx * across;
 }
 
-void SvgDrawing::add_corner(StepPoint at) {
-  if (has_candidate_ ? at == candidate_ : at == anchor_) return;
-  if (!has_candidate_ || fits(at)) return accept(at);
+void SvgDrawing::add_corner(StepPoint at, double tolerance) {
+  if (at == anchor_ && !has_candidate_) return;
+  if (at == candidate_ && has_candidate_) {
+    // Seen already: held closer now, when asked to be.
+    if (tolerance < kTolerance) accept(at, tolerance);
+    return;
+  }
+  if (!has_candidate_ || fits(at)) return accept(at, tolerance);
   store_.push_back(candidate_);
   anchor_ = candidate_;
   cone_open_ = true;
-  accept(at);
+  accept(at, tolerance);
 }
 
 void SvgDrawing::pen_changed(StepPoint at, bool pen_down) {
@@ -173,7 +177,14 @@ void SvgDrawing::pen_changed(StepPoint at, bool pen_down) {
 }
 
 void SvgDrawing::turned(StepPoint at) {
-  if (drawing_) add_corner(at);
+  if (drawing_) add_corner(at, kTolerance);
+}
+
+void SvgDrawing::went_straight(StepPoint from, StepPoint to, const StepLine& line) {
+  if (!drawing_) return;
+  const double tolerance = kTolerance - line.deviation();
+  add_corner(from, tolerance);
+  add_corner(to, tolerance);
 }
 
 void SvgDrawing::step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) {

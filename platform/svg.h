@@ -10,12 +10,17 @@
 // lost at an end stop: a ring where it began, a line along the stretch of
 // the stop where the carriage slid meanwhile, and their count as its title.
 //
-// Each stroke is kept as few corners as keep it within about a step
-// (0.1 mm) of the carriage's path: the mechanism reports only the places
-// where the path turns, and a corner is stored only when the straight line
-// from the last stored one cannot pass within a step of every place since.
-// So a staircase of steps along a line is one segment, and a plot of
-// millions of steps stays a few megabytes.
+// Each stroke is kept as few corners as keep it within two steps (0.2 mm)
+// of the carriage's path: the mechanism reports only the places where the
+// path turns, and a corner is stored only when the straight line from the
+// last stored one cannot pass within two steps of every place since. So a
+// staircase of steps along a line is one segment, and a plot of millions
+// of steps stays a few megabytes.
+//
+// A straight move the mechanism follows at once comes as its two ends and
+// the staircase's deviation d from the line between them: both ends are
+// then held within 2 - d steps of the stroke, which keeps the whole line
+// within 2 - d and so every place of the staircase within 2.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +39,7 @@ class SvgDrawing final : public MechanismListener {
   void pen_changed(StepPoint at, bool pen_down) override;
   void turned(StepPoint at) override;
   void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) override;
+  void went_straight(StepPoint from, StepPoint to, const StepLine& line) override;
 
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   void pen_inserted(std::optional<int> pen);
@@ -79,8 +85,8 @@ class SvgDrawing final : public MechanismListener {
 
   void start_stroke(StepPoint at);
   void end_stroke(StepPoint at);
-  void add_corner(StepPoint at);
-  void accept(StepPoint at);
+  void add_corner(StepPoint at, double tolerance);
+  void accept(StepPoint at, double tolerance);
   bool fits(StepPoint at) const;
   void render_to(Output& out) const;
 

@@ -1,9 +1,11 @@
 // The simulated plotter's mechanism: steps within the travel, steps lost at
 // the end stops, the homing run counted apart, the meant place and the
-// drawing's bounds, all from the bytes the driver writes.
+// drawing's bounds, all from the bytes the driver writes; a whole straight
+// move taken at once against its runs one by one.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "driver/driver.h"
@@ -182,6 +184,131 @@ TEST(Mechanism, ARunOfPulsesIsItsPulsesOneByOne) {
     EXPECT_EQ(run.lost_x(), single.lost_x());
     EXPECT_EQ(run.lost_y(), single.lost_y());
     EXPECT_EQ(run.steps_x() + run.steps_y(), single.steps_x() + single.steps_y());
+  }
+}
+
+
+// What a mechanism tells its listener, as text. By default a straight line
+// is told corner by corner (MechanismListener::went_straight); `whole`
+// notes it as one line instead.
+class EventListener : public platform::MechanismListener {
+ public:
+  explicit EventListener(bool whole = false) : whole_(whole) {}
+  void pen_changed(StepPoint at, bool pen_down) override {
+    events.push_back(std::string(pen_down ? "down " : "up ") + place(at));
+  }
+  void turned(StepPoint at) override { events.push_back("turn " + place(at)); }
+  void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) override {
+    events.push_back("lost " + std::to_string(count) + " of code " + std::to_string(step_code) +
+                     " at " + place(at));
+  }
+  void went_straight(StepPoint from, StepPoint to, const platform::StepLine& line) override {
+    if (!whole_) return MechanismListener::went_straight(from, to, line);
+    events.push_back("line " + place(from) + " to " + place(to));
+  }
+  std::vector<std::string> events;
+
+ private:
+  static std::string place(StepPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+  bool whole_;
+};
+
+platform::StepLine line_of(std::uint8_t major_byte, std::uint8_t minor_byte, std::uint16_t major,
+                           std::uint16_t minor) {
+  platform::StepLine line;
+  line.major_byte = major_byte;
+  line.minor_byte = minor_byte;
+  line.major = major;
+  line.minor = minor;
+  line.first_error = static_cast<std::uint16_t>((major - 1) >> 1);
+  return line;
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<std::uint8_t> history;  // pulses before the line
+  platform::StepLine line;
+};
+
+// Lines from (10, 10) in a travel of 20 x 20 steps.
+const std::vector<LineCase>& line_cases() {
+  static const std::vector<LineCase> cases = {
+      {"shallow, the pen goes down at its start", {}, line_of(0x07, 0x05, 7, 3)},
+      {"steep and backwards, pen down", {0x04}, line_of(0x04, 0x06, 9, 4)},
+      {"diagonal", {0x05}, line_of(0x07, 0x05, 6, 6)},
+      {"on in the step code of the pulse before", {0x07}, line_of(0x07, 0x05, 5, 2)},
+      {"straight along one axis", {0x05}, line_of(0x06, 0x04, 8, 0)},
+      {"pen up", {0x03}, line_of(0x01, 0x03, 6, 5)},
+      {"into the X+ stop", {0x04}, line_of(0x07, 0x05, 14, 3)},
+      {"into the Y- stop on the minor axis", {0x04}, line_of(0x06, 0x04, 15, 12)},
+      {"after a byte that left the strobe high", {0x0F}, line_of(0x07, 0x05, 4, 1)},
+      {"pen bits that make both codes X", {0x06}, line_of(0x07, 0x06, 5, 2)},
+      {"no pulse at all", {0x04}, line_of(0x07, 0x05, 0, 0)},
+  };
+  return cases;
+}
+
+TEST(Mechanism, ALineAtOnceIsItsRunsOneByOne) {
+  for (const auto& c : line_cases()) {
+    SCOPED_TRACE(c.name);
+    Mechanism whole(Travel{20, 20}, StepPoint{10, 10}), runs(Travel{20, 20}, StepPoint{10, 10});
+    EventListener whole_events, run_events;
+    whole.set_listener(&whole_events);
+    runs.set_listener(&run_events);
+    for (const auto byte : c.history) {
+      if (byte & 0x08) {
+        whole.on_byte(byte), runs.on_byte(byte);
+      } else {
+        whole.on_pulse(byte), runs.on_pulse(byte);
+      }
+    }
+    whole.on_line(c.line);
+    c.line.for_each_run([&](std::uint8_t byte, std::uint32_t count) { runs.on_pulses(byte, count); });
+    // One pulse more shows whether the step code and the byte were left alike.
+    whole.on_pulse(0x05), runs.on_pulse(0x05);
+    EXPECT_EQ(whole.position(), runs.position());
+    EXPECT_EQ(whole.meant_position(), runs.meant_position());
+    EXPECT_EQ(whole.steps_x(), runs.steps_x());
+    EXPECT_EQ(whole.steps_y(), runs.steps_y());
+    EXPECT_EQ(whole.lost_x(), runs.lost_x());
+    EXPECT_EQ(whole.lost_y(), runs.lost_y());
+    EXPECT_EQ(whole.pen_down(), runs.pen_down());
+    const auto whole_bounds = whole.drawing_bounds(), run_bounds = runs.drawing_bounds();
+    EXPECT_EQ(whole_bounds.empty, run_bounds.empty);
+    EXPECT_EQ(whole_bounds.min_x, run_bounds.min_x);
+    EXPECT_EQ(whole_bounds.min_y, run_bounds.min_y);
+    EXPECT_EQ(whole_bounds.max_x, run_bounds.max_x);
+    EXPECT_EQ(whole_bounds.max_y, run_bounds.max_y);
+    EXPECT_EQ(whole_events.events, run_events.events);
+  }
+}
+
+TEST(Mechanism, AStraightLineWithinTheTravelIsToldWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // before the line
+    platform::StepLine line;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"the turn into it, then the line", {0x04}, line_of(0x07, 0x05, 7, 3),
+       {"down 10,10", "turn 10,10", "line 10,10 to 17,13"}},
+      {"on in the step code before: no turn", {0x07, 0x0F, 0x07}, line_of(0x07, 0x05, 5, 2),
+       {"down 10,10", "turn 10,10", "line 11,10 to 16,12"}},
+      {"along one axis: nothing within to tell", {0x05, 0x0D, 0x05}, line_of(0x06, 0x04, 8, 0),
+       {"down 10,10", "turn 10,10", "turn 10,11"}},
+      {"into a stop: corner by corner", {0x04}, line_of(0x07, 0x05, 14, 3),
+       {"down 10,10", "turn 10,10", "turn 13,10", "turn 13,11", "turn 17,11", "turn 17,12",
+        "lost 2 of code 3 at 20,12", "turn 20,12", "turn 20,13", "lost 2 of code 3 at 20,13"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mechanism mechanism(Travel{20, 20}, StepPoint{10, 10});
+    EventListener listener(true);
+    mechanism.set_listener(&listener);
+    for (const auto byte : c.bytes) mechanism.on_byte(byte);
+    mechanism.on_line(c.line);
+    EXPECT_EQ(listener.events, c.events);
   }
 }
 

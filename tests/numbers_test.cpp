@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "hpgl/numbers.h"
@@ -69,6 +70,35 @@ TEST(Numbers, RoundToStepSendsHalvesUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(round_to_step(c.value), c.expected);
+  }
+}
+
+// round_to_step is the extended-precision rule floor(v + 0.5), truncated,
+// low 16 bits, for every kind of float: around the halves, where floats
+// turn whole (2^23), around 2^63, denormals, and a stride over all 2^32
+// bit patterns.
+TEST(Numbers, RoundToStepIsTheExtendedRuleForEveryFloat) {
+  const auto rule = [](float value) { return truncate_to_int16(std::floor(ext(value) + 0.5L)); };
+  const auto check = [&](float value) {
+    ASSERT_EQ(round_to_step(value), rule(value)) << std::hexfloat << value;
+  };
+  const auto around = [&](float centre) {
+    float below = centre, above = centre;
+    for (int i = 0; i < 32; ++i) {
+      check(below), check(above);
+      below = std::nextafter(below, -HUGE_VALF);
+      above = std::nextafter(above, HUGE_VALF);
+    }
+  };
+  for (float half = 0.5f; half < 1000.0f; half += 1.0f) around(half), around(-half);
+  for (const float edge : {32767.5f, 32768.5f, 65535.5f, 65536.5f, 4194303.5f, 8388607.5f,
+                           8388608.0f, 16777216.0f, 9223372036854775808.0f, 1e-45f, 1.2e-38f})
+    around(edge), around(-edge);
+  for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 65521) {
+    const auto pattern = static_cast<std::uint32_t>(bits);
+    float value;
+    std::memcpy(&value, &pattern, sizeof value);
+    check(value);
   }
 }
 

@@ -1,8 +1,15 @@
-// The command reader's framing and the parameter parser's separators.
+// The command reader's framing, the parameter parser's separators and its
+// numbers' values.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +133,69 @@ TEST(Parser, HugeExponentIsInfinity) {
   EXPECT_EQ(rig.state().params[0], HUGE_VAL);
   EXPECT_EQ(rig.state().params[1], -HUGE_VAL);
   EXPECT_EQ(rig.state().params[2], 0.0);
+}
+
+// The value a number text converts to, as its bits (so that -0 is not 0).
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double parsed(const std::string& number) {
+  testing::Rig rig;
+  std::snprintf(rig.state().cmd_buf.data(), rig.state().cmd_buf.size(), "PA%s;", number.c_str());
+  EXPECT_EQ(rig.interpreter().parse_params(), 1) << number;
+  return rig.state().params[0];
+}
+
+TEST(Parser, NumbersRoundCorrectly) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"0.1", 0.1},
+      {"-0", -0.0},
+      {"+7.", 7.0},
+      {"0.30000000000000004", 0.30000000000000004},
+      {".000000000000001", 1e-15},
+      {"999999999999999", 999999999999999.0},
+      {"9007199254740993", 9007199254740992.0},  // the tie goes to the even neighbour
+      {"123456789012345.6", 123456789012345.6},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"4.9e-324", 4.9e-324},  // the smallest denormal
+      {"2e-324", 0.0},
+      {"1e-400", 0.0},
+      {"-1e400", -HUGE_VAL},
+      {"00000000000000000000000000012.5", 12.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(bits_of(parsed(c.text)), bits_of(c.value));
+  }
+}
+
+// Over many number texts of every shape, the parser's values are strtod's
+// to the bit.
+TEST(Parser, NumbersAreStrtodsValues) {
+  std::mt19937_64 random(4140);
+  const auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string number = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
+    const int whole = static_cast<int>(random() % (trial % 2 ? 8 : 24));
+    const int fraction = static_cast<int>(random() % (trial % 2 ? 8 : 24));
+    number += digits(whole);
+    if (fraction > 0 || whole == 0) number += "." + digits(std::max(fraction, whole == 0 ? 1 : 0));
+    if (random() % 4 == 0)
+      number += (random() % 2 ? "e-" : "e") + std::to_string(random() % 400);
+    SCOPED_TRACE(number);
+    EXPECT_EQ(bits_of(parsed(number)), bits_of(std::strtod(number.c_str(), nullptr)));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The screen primitives on the 80x25 model: numbers, boxes, the console
-// operations' wrap, scroll and window rules.
+// operations' wrap, scroll and window rules, texts written in one change.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "console/screen.h"
 #include "fakes/rig.h"
@@ -80,6 +82,50 @@ TEST(ScreenModel, ConsoleOperationRules) {
   model.write_character(10);
   model.write_character('W');
   EXPECT_EQ(testing::cells_at(model, 10, 11, 3), "ZW ") << "LF on the last row does not scroll";
+}
+
+// Texts written in one change leave the screen as the cursor positions and
+// writes one by one do: cells, colours and cursor, wraps, scrolls and the
+// rules for positions outside the window included.
+TEST(ScreenModel, WriteTextsIsEachPositionAndWriteInTurn) {
+  struct Window {
+    int left, top, right, bottom;
+  };
+  struct Case {
+    const char* name;
+    Window window;
+    std::vector<platform::PlacedText> texts;
+  };
+  const Case cases[] = {
+      {"the position of a drawing's move", {1, 1, 80, 25},
+       {{40, 12, "x=", 2}, {42, 12, "   123", 6}, {40, 13, "y=", 2}, {42, 13, "  -456", 6}}},
+      {"a narrow window wraps and scrolls", {10, 10, 14, 11},
+       {{2, 1, "abcdefgh", 8}, {1, 2, "xyz", 3}}},
+      {"up to the window's right edge and on", {1, 1, 5, 3}, {{4, 1, "abc", 3}, {5, 3, "de", 2}}},
+      {"a position outside the window is ignored", {10, 10, 14, 12},
+       {{2, 2, "kl", 2}, {9, 1, "zz", 2}, {1, 5, "w", 1}}},
+      {"control characters", {1, 1, 80, 25}, {{3, 4, "a\rb\bc\x07d\ne", 9}}},
+      {"a NUL ends a text", {1, 1, 80, 25}, {{1, 1, "ab\0cd", 5}, {1, 2, "ef", 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScreenModel at_once, one_by_one;
+    for (platform::ScreenModel* model : {&at_once, &one_by_one}) {
+      model->set_window(c.window.left, c.window.top, c.window.right, c.window.bottom);
+      model->set_background(console::kCyan);
+      model->set_foreground(console::kLightRed);
+    }
+    at_once.write_texts(c.texts);
+    for (const auto& text : c.texts) {
+      one_by_one.position_cursor(text.column, text.row);
+      one_by_one.write_text(text.text, text.length);
+    }
+    const auto expected = one_by_one.snapshot(), actual = at_once.snapshot();
+    EXPECT_EQ(actual.cells, expected.cells);
+    EXPECT_EQ(actual.cursor_column, expected.cursor_column);
+    EXPECT_EQ(actual.cursor_row, expected.cursor_row);
+    EXPECT_NE(actual.cells, platform::ScreenModel().snapshot().cells) << "something was written";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // corners of a stroke; the write through a temporary file.
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,15 +11,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
 #include "platform/plotter_port.h"
+#include "platform/way_out.h"
 #include "platform/svg.h"
 
 namespace xy {
@@ -165,47 +169,166 @@ class PlaceRecorder : public platform::Port {
   platform::PlotterPort& inner_;
 };
 
-// Over random pen-down paths (chords of curves, sharp turns, reversals):
-// every place the carriage passed lies within two steps (0.2 mm) of the
-// stored stroke, every stored corner is a place it passed, and a path of
-// N moves keeps at most a few corners more than N + 1.
-TEST(SvgDrawing, StoredStrokesFollowTheCarriageWithinTwoSteps) {
-  std::mt19937 random(4140);
+// Asks for a stop (as SIGTERM would) at the end of pulse `last`, of a
+// device or through a port.
+class PulseStop {
+ public:
+  explicit PulseStop(std::uint64_t last) : last_(last) {}
+  ~PulseStop() { platform::g_stop_signal.store(0); }
+  void pulse() {
+    if (++pulses_ == last_) platform::g_stop_signal.store(SIGTERM);
+  }
+
+ private:
+  std::uint64_t last_;
+  std::uint64_t pulses_ = 0;
+};
+
+class StoppingDevice : public platform::PortDevice {
+ public:
+  explicit StoppingDevice(std::uint64_t last_pulse) : stop_(last_pulse) {}
+  void write(std::uint8_t byte) override {
+    if (byte & 0x08) stop_.pulse();
+  }
+  std::uint16_t address() const override { return 0x378; }
+
+ private:
+  PulseStop stop_;
+};
+
+class StoppingPort : public PlaceRecorder {
+ public:
+  StoppingPort(platform::PlotterPort& inner, std::uint64_t last_pulse)
+      : PlaceRecorder(inner), stop_(last_pulse) {}
+  void step_pulse(std::uint8_t byte, std::uint16_t count) override {
+    PlaceRecorder::step_pulse(byte, count);
+    stop_.pulse();
+  }
+
+ private:
+  PulseStop stop_;
+};
+
+// The farthest that any of `places` lies from the stroke through `corners`.
+double farthest_from(const std::vector<StepPoint>& places, const std::vector<StepPoint>& corners) {
+  double worst = 0;
+  for (const StepPoint& place : places) {
+    double nearest = corners.size() == 1 ? std::hypot(place.x - corners[0].x, place.y - corners[0].y)
+                                         : 1e9;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      nearest = std::min(nearest, distance_to_segment(place, corners[i - 1], corners[i]));
+    worst = std::max(worst, nearest);
+  }
+  return worst;
+}
+
+// A random pen-down path: short chords of curves (even trials), or moves
+// anywhere with sharp turns and reversals (odd trials), on a travel of
+// 4000 x 4000 steps; the first place, then each move's end.
+std::vector<StepPoint> random_path(std::mt19937& random, int trial) {
   std::uniform_int_distribution<int> coordinate(200, 3800), small_move(-40, 40), move_count(2, 30);
-  for (int trial = 0; trial < 100; ++trial) {
+  std::vector<StepPoint> path = {{coordinate(random), coordinate(random)}};
+  const int moves = move_count(random);
+  for (int i = 0; i < moves; ++i) {
+    const StepPoint at = path.back();
+    path.push_back(trial % 2 == 0 ? StepPoint{std::clamp(at.x + small_move(random), 0, 4000),
+                                              std::clamp(at.y + small_move(random), 0, 4000)}
+                                  : StepPoint{coordinate(random), coordinate(random)});
+  }
+  return path;
+}
+
+// Draws `path` with the pen down from its first place (`pen_down` is
+// called once it is down there), and lifts the pen.
+void draw_path(driver::Driver& driver, const std::vector<StepPoint>& path,
+               const std::function<void()>& pen_down = [] {}) {
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    driver.drv_move_to(static_cast<std::uint16_t>(path[i].x), static_cast<std::uint16_t>(path[i].y));
+    if (i == 0) driver.drv_pen(4), pen_down();
+  }
+  driver.drv_pen(0);
+}
+
+// Over random pen-down paths, whether the drawing follows the pulses one
+// by one or each move at once: every place the carriage passed lies within
+// two steps (0.2 mm) of the stored stroke, every stored corner is a place
+// it passed, and a path of N moves keeps at most N + 1 corners.
+TEST(SvgDrawing, StoredStrokesFollowTheCarriageWithinTwoSteps) {
+  std::vector<std::vector<StepPoint>> paths = {
+      // Chords that pass 2.16 steps off when a line's start is held only as
+      // close as a corner.
+      {{1215, 534}, {1204, 512}, {1180, 473}, {1203, 459}, {1197, 474}},
+  };
+  std::mt19937 random(4140);
+  for (int trial = 0; trial < 100; ++trial) paths.push_back(random_path(random, trial));
+  for (const bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "each move at once" : "pulse by pulse");
+    for (std::size_t trial = 0; trial < paths.size(); ++trial) {
+      SCOPED_TRACE(::testing::Message() << "path " << trial);
+      const std::vector<StepPoint>& path = paths[trial];
+      // The places, from the pulses one by one on a plotter of their own.
+      Plotter followed(Travel{4000, 4000});
+      PlaceRecorder recorder(followed.port);
+      driver::Driver place_driver(recorder);
+      draw_path(place_driver, path, [&] { recorder.places = {path[0]}; });
+      const std::vector<StepPoint>& places = recorder.places;
+
+      Plotter p(Travel{4000, 4000});
+      PlaceRecorder pulse_by_pulse(p.port);
+      driver::Driver driver(at_once ? static_cast<platform::Port&>(p.port) : pulse_by_pulse);
+      draw_path(driver, path);
+      const auto strokes = stored_strokes(p.drawing.render());
+      ASSERT_EQ(strokes.size(), 1u);
+      const auto& corners = strokes[0];
+      EXPECT_LE(corners.size(), path.size());
+      EXPECT_LE(farthest_from(places, corners), 2.0);
+      for (const StepPoint& corner : corners)
+        EXPECT_NE(std::find(places.begin(), places.end(), corner), places.end())
+            << corner.x << "," << corner.y;
+    }
+  }
+}
+
+// A paced port makes a move pulse by pulse; its drawing is still the one a
+// preview draws, which takes the move at once.
+TEST(SvgDrawing, APacedMoveIsDrawnAsAPreviewDrawsIt) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 40; ++trial) {
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
-    Plotter p(Travel{4000, 4000});
-    PlaceRecorder recorder(p.port);
-    driver::Driver driver(recorder);
-    StepPoint at{coordinate(random), coordinate(random)};
-    driver.drv_move_to(static_cast<std::uint16_t>(at.x), static_cast<std::uint16_t>(at.y));
-    driver.drv_pen(4);
-    recorder.places = {at};
-    const int moves = move_count(random);
-    for (int i = 0; i < moves; ++i) {
-      const bool fine = trial % 2 == 0;  // short chords, or anywhere
-      at = fine ? StepPoint{std::clamp(at.x + small_move(random), 0, 4000),
-                            std::clamp(at.y + small_move(random), 0, 4000)}
-                : StepPoint{coordinate(random), coordinate(random)};
-      driver.drv_move_to(static_cast<std::uint16_t>(at.x), static_cast<std::uint16_t>(at.y));
-    }
-    driver.drv_pen(0);
-    const auto strokes = stored_strokes(p.drawing.render());
-    ASSERT_EQ(strokes.size(), 1u);
-    const auto& corners = strokes[0];
-    EXPECT_LE(corners.size(), static_cast<std::size_t>(moves + 1));
-    double worst = 0;
-    for (const StepPoint& place : recorder.places) {
-      double nearest = corners.size() == 1 ? std::hypot(place.x - corners[0].x, place.y - corners[0].y)
-                                           : 1e9;
-      for (std::size_t i = 1; i < corners.size(); ++i)
-        nearest = std::min(nearest, distance_to_segment(place, corners[i - 1], corners[i]));
-      worst = std::max(worst, nearest);
-    }
-    EXPECT_LE(worst, 2.0);
-    for (const StepPoint& corner : corners)
-      EXPECT_NE(std::find(recorder.places.begin(), recorder.places.end(), corner), recorder.places.end())
-          << corner.x << "," << corner.y;
+    const std::vector<StepPoint> path = random_path(random, trial);
+    Plotter preview(Travel{4000, 4000});
+    draw_path(preview.driver, path);
+    StoppingDevice device(UINT64_MAX);
+    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
+    platform::SvgDrawing drawing(port.mechanism());
+    port.set_drawing(&drawing);
+    driver::Driver driver(port);
+    draw_path(driver, path);
+    EXPECT_EQ(drawing.render(), preview.drawing.render());
+  }
+}
+
+// A paced move that a stop ends early is drawn as far as it went, as its
+// pulses one by one draw it.
+TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
+  // 200 pulses to the start with the pen up, then 1370 with the pen down.
+  const std::vector<StepPoint> path = {{100, 100}, {1100, 470}};
+  for (const std::uint64_t last_pulse : {50u, 201u, 216u, 666u, 1569u, 1570u}) {
+    SCOPED_TRACE(::testing::Message() << "a stop after pulse " << last_pulse);
+    Plotter reference(Travel{4000, 4000});
+    StoppingPort pulse_by_pulse(reference.port, last_pulse);
+    driver::Driver reference_driver(pulse_by_pulse);
+    EXPECT_THROW(draw_path(reference_driver, path), platform::EmergencyStop);
+    platform::g_stop_signal.store(0);
+
+    StoppingDevice device(last_pulse);
+    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
+    platform::SvgDrawing drawing(port.mechanism());
+    port.set_drawing(&drawing);
+    driver::Driver driver(port);
+    EXPECT_THROW(draw_path(driver, path), platform::EmergencyStop);
+    EXPECT_EQ(port.mechanism().position(), reference.port.mechanism().position());
+    EXPECT_EQ(drawing.render(), reference.drawing.render());
   }
 }
 
