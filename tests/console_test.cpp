@@ -10,15 +10,10 @@
 
 #include "fakes/rig.h"
 
+#include "fakes/files.h"
+
 namespace xy {
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // Runs start-up and the menu on `script`; true when the script was used up.
 bool run_program(testing::Rig& rig, const char* argument = nullptr) {
@@ -34,7 +29,7 @@ bool run_program(testing::Rig& rig, const char* argument = nullptr) {
 TEST(StartUp, ScreenMatchesTheGoldenText) {
   testing::Rig rig;
   EXPECT_TRUE(run_program(rig));
-  const std::string golden = read_file(XY4140_TEST_DATA "/startup_screen.txt");
+  const std::string golden = testing::read_file(XY4140_TEST_DATA "/startup_screen.txt");
   std::istringstream expected(golden);
   std::string line;
   for (int row = 1; row <= 25; ++row) {

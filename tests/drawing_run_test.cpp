@@ -7,17 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "fakes/files.h"
 #include "fakes/rig.h"
 
 namespace xy {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 void append_pulse(std::vector<std::string>& trace, int byte, int delay) {
   char text[16];
@@ -141,7 +135,7 @@ TEST(ProgramRun, BatchTraceIsStartUpPlusOneRun) {
   append_pulse(expected, 0x06, 4000);
   append_pulse(expected, 0x04, 4000);
   append_pulse(expected, 0x06, 4000);
-  EXPECT_EQ(lines_of(trace_file.path()), expected);
+  EXPECT_EQ(testing::read_lines(trace_file.path()), expected);
 }
 
 TEST(ProgramRun, BatchSummary) {
@@ -150,7 +144,7 @@ TEST(ProgramRun, BatchSummary) {
   ASSERT_EQ(std::system((std::string(XY4140_BINARY) + " --batch --pace none " + drawing.path() + " >" +
                          summary.path()).c_str()),
             0);
-  auto lines = lines_of(summary.path());
+  auto lines = testing::read_lines(summary.path());
   ASSERT_GE(lines.size(), 5u);
   lines.resize(5);  // the figures every summary opens with
   EXPECT_EQ(lines,

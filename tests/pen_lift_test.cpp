@@ -20,17 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/files.h"
+
 extern char** environ;
 
 namespace xy {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 long size_of(const std::string& path) {
   struct stat status {};
@@ -75,7 +70,7 @@ TEST(PenLift, AStopSignalDuringADrawingRunLiftsThePenAfterThePulse) {
     ASSERT_EQ(::waitpid(c.pid, &status, 0), c.pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program dies of the signal, status " << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
-    const auto lines = lines_of(c.trace);
+    const auto lines = testing::read_lines(c.trace);
     ASSERT_GE(lines.size(), 6u);
     const std::vector<std::string> tail(lines.end() - 5, lines.end());
     // A whole pulse with the pen down, then the pen lift.

@@ -23,6 +23,7 @@
 #include "driver/driver.h"
 #include "platform/plotter_port.h"
 #include "platform/way_out.h"
+#include "fakes/files.h"
 #include "platform/svg.h"
 
 namespace xy {
@@ -43,13 +44,6 @@ struct Plotter {
   platform::SvgDrawing drawing;
   driver::Driver driver;
 };
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The polylines' point lists of an SVG text, in order.
 std::vector<std::string> polylines(const std::string& svg) {
@@ -96,7 +90,7 @@ TEST(SvgDrawing, SmallDrawingMatchesTheGoldenFile) {
   const std::string golden = XY4140_TEST_DATA "/svg/small_drawing.svg";
   const std::string text = p.drawing.render();
   if (std::getenv("XY4140_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-  EXPECT_EQ(text, read_file(golden));
+  EXPECT_EQ(text, testing::read_file(golden));
 }
 
 TEST(SvgDrawing, StoresAStrokeAsFewCornersAsItsPathNeeds) {
@@ -341,7 +335,7 @@ TEST(SvgDrawing, WritesThroughATemporaryFileAndARename) {
   p.driver.drv_pen(4);
   p.driver.drv_move_to(100, 100);
   EXPECT_EQ(p.drawing.write(path), "");
-  EXPECT_EQ(read_file(path), p.drawing.render()) << "an open stroke is written as far as it goes";
+  EXPECT_EQ(testing::read_file(path), p.drawing.render()) << "an open stroke is written as far as it goes";
   // Only the drawing is left in the folder: the temporary file was renamed.
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(folder)) {
