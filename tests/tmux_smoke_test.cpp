@@ -56,8 +56,13 @@ TEST(TmuxSmoke, StartDrawLeave) {
                               status_file + "; sleep 60";
   run(tmux.tmux() + " new-session -d -s smoke -x 80 -y 25 \"" + command + "\"");
 
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane().find("Konec programu") != std::string::npos; }))
-      << tmux.pane();
+  // The menu is painted before the plotter is initialized and the name of
+  // the drawing only after it, so the start-up is over once the name shows.
+  ASSERT_TRUE(tmux.wait_for([&] {
+    const std::string screen = tmux.pane();
+    return screen.find("Konec programu") != std::string::npos &&
+           screen.find("position.hpg") != std::string::npos;
+  })) << tmux.pane();
   const std::string screen = tmux.pane();
   EXPECT_NE(screen.find("╔════"), std::string::npos);
   EXPECT_NE(screen.find("PROGRAM OVLADANI PLOTRU"), std::string::npos);
