@@ -7,7 +7,10 @@ void PlotterPort::paced_step_pulse(std::uint8_t byte, std::uint16_t count) {
   last_ = byte;
   if (device_) device_->write(byte);
   if (pace_ == Pace::kReal) clock_gettime(CLOCK_MONOTONIC, &last_write_);
-  mechanism_.on_pulse(byte);
+  if (device_)
+    mechanism_.on_byte(byte);  // the pen's bit; the step follows its strobe below
+  else
+    mechanism_.on_pulse(byte);
   if (trace_) {
     trace_->out(byte);
     trace_->wait(count);
@@ -17,8 +20,13 @@ void PlotterPort::paced_step_pulse(std::uint8_t byte, std::uint16_t count) {
   make_room();
   if (pace_ == Pace::kReal) spin(count);
   if (device_) {
+    // A step is counted once its strobe went out, so a write that fails
+    // leaves the drawing and the summary at the steps the plotter made.
+    // The drawing's room was made in the wait: counting costs a few compares.
     device_->write(strobe);
+    mechanism_.on_byte(strobe);
     device_->write(byte);
+    mechanism_.on_byte(byte);
   }
 }
 

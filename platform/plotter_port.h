@@ -10,7 +10,8 @@
 // observers do for a pulse (decoding, the trace's lines, the drawing's
 // store, flushing the trace's buffer) is done after the data byte and
 // before the wait ends, where it costs no time; between the strobe and the
-// next data byte there are only the device writes.
+// next data byte there are only the device writes and the step's count in
+// the mechanism, which waits for the strobe's write to succeed.
 //
 // At pace none with no device and no trace (a preview) a pulse is a few
 // compares, and a whole move that stays within the travel is followed at

@@ -14,6 +14,7 @@
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
 #include "platform/plotter_port.h"
+#include "platform/ppdev_port.h"
 #include "platform/trace.h"
 
 namespace xy {
@@ -86,6 +87,45 @@ TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
   for (std::size_t i = 0; i + 1 < device.bytes.size(); i += 3) {
     SCOPED_TRACE(i / 3);
     EXPECT_GE(device.seconds[i + 1] - device.seconds[i], 1194 / platform::kTimerHz);
+  }
+}
+
+// A device whose write number `fail_at` (from 0) fails, as an unplugged
+// cable would.
+class FailingDevice : public platform::PortDevice {
+ public:
+  explicit FailingDevice(int fail_at) : fail_at_(fail_at) {}
+  void write(std::uint8_t) override {
+    if (writes_++ == fail_at_) throw platform::DeviceError{"write failed"};
+  }
+  std::uint16_t address() const override { return 0x378; }
+
+ private:
+  int fail_at_;
+  int writes_ = 0;
+};
+
+// The mechanism counts a step only once its strobe reached the plotter.
+TEST(PlotterPort, AFailedWriteCountsOnlyTheStepsWhoseStrobeWentOut) {
+  struct Case {
+    const char* failing;
+    int fail_at;  // pulse 3 of Y up is writes 6 (data), 7 (strobe), 8 (strobe low)
+    std::uint64_t steps;
+  } const cases[] = {
+      {"data byte", 6, 2},
+      {"strobe", 7, 2},
+      {"strobe low again", 8, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    FailingDevice device(c.fail_at);
+    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr);
+    driver::Driver driver(port);
+    driver.settings.step_delay = 0;
+    EXPECT_THROW(
+        for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp), platform::DeviceError);
+    EXPECT_EQ(port.mechanism().steps_y(), c.steps);
+    EXPECT_EQ(port.mechanism().position().y, static_cast<std::int32_t>(c.steps));
   }
 }
 
