@@ -10,12 +10,12 @@
 #include "console/script_keys.h"
 #include "driver/driver.h"
 #include "hpgl/interpreter.h"
-#include "platform/input_file.h"
-#include "platform/screen_model.h"
+#include "platform/system/input_file.h"
+#include "platform/pc/screen_model.h"
 
 namespace {
 
-class CountingPort : public xy::platform::Port {
+class CountingPort : public xy::driver::Port {
  public:
   void write_data(std::uint8_t byte) override { last_ = byte, ++writes; }
   std::uint8_t read_data() override { return last_; }

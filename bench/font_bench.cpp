@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "driver/driver.h"
-#include "platform/port.h"
+#include "driver/port.h"
 
 namespace {
 
-class CountingPort : public xy::platform::Port {
+class CountingPort : public xy::driver::Port {
  public:
   void write_data(std::uint8_t byte) override {
     last_ = byte;

@@ -27,9 +27,9 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/plotter_port.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_painter.h"
+#include "platform/plotter/plotter_port.h"
+#include "platform/pc/screen_model.h"
+#include "platform/terminal/terminal_painter.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::int64_t now_ns() {
 // The plotter port of the program, timed: every data-register write is
 // stamped, every wait noted, into storage reserved beforehand (nothing is
 // allocated on the pulse path). Start-up runs unpaced, the drawing paced.
-class TimedPort final : public platform::Port {
+class TimedPort final : public driver::Port {
  public:
   explicit TimedPort(std::size_t capacity) {
     writes_.reserve(capacity);
@@ -57,7 +57,7 @@ class TimedPort final : public platform::Port {
   std::uint8_t read_data() override { return active_->read_data(); }
   void wait(std::uint16_t count) override {
     if (recording_ && waits_.size() < waits_.capacity())
-      waits_.push_back({writes_.size(), platform::timer_wait_periods(count)});
+      waits_.push_back({writes_.size(), driver::timer_wait_periods(count)});
     active_->wait(count);
   }
   std::uint16_t bios_port_address() const override { return 0x378; }
@@ -74,7 +74,7 @@ class TimedPort final : public platform::Port {
     for (const auto& wait : waits_) {
       if (wait.writes_before == 0 || wait.writes_before >= writes_.size() || wait.periods == 0) continue;
       const double end = static_cast<double>(writes_[wait.writes_before - 1]) +
-                         wait.periods * 1e9 / platform::kTimerHz;
+                         wait.periods * 1e9 / driver::kTimerHz;
       out.push_back(static_cast<double>(writes_[wait.writes_before]) - end);
     }
     return out;
@@ -87,7 +87,7 @@ class TimedPort final : public platform::Port {
   };
   platform::PlotterPort unpaced_{nullptr, platform::Pace::kNone, nullptr};
   platform::PlotterPort real_{nullptr, platform::Pace::kReal, nullptr};
-  platform::Port* active_ = &unpaced_;
+  driver::Port* active_ = &unpaced_;
   bool recording_ = false;
   std::vector<std::int64_t> writes_;
   std::vector<Wait> waits_;

@@ -9,8 +9,8 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/key_script.h"
-#include "platform/plotter_port.h"
+#include "platform/input/key_script.h"
+#include "platform/plotter/plotter_port.h"
 
 namespace {
 

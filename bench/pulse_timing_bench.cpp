@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter_port.h"
+#include "platform/plotter/plotter_port.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ Run pulse_line(int pulses, std::size_t stall_pulse) {
   return run;
 }
 
-const double kWait = xy::platform::timer_wait_periods(4000) / xy::platform::kTimerHz;
+const double kWait = xy::driver::timer_wait_periods(4000) / xy::driver::kTimerHz;
 
 void BM_PulseTimingSteady(benchmark::State& state) {
   const int pulses = static_cast<int>(state.range(0));

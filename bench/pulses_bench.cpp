@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "driver/driver.h"
-#include "platform/plotter_port.h"
-#include "platform/svg.h"
-#include "platform/trace.h"
+#include "platform/plotter/plotter_port.h"
+#include "platform/plotter/svg.h"
+#include "platform/plotter/trace.h"
 
 namespace {
 

@@ -4,21 +4,21 @@
 #include <chrono>
 
 #include "console/script_keys.h"
-#include "platform/port.h"
+#include "driver/port.h"
 
 namespace xy::console {
 namespace {
 
 // The port of a dry run: bytes are remembered for the read-back, waits only
 // counted by the driver.
-class CountingPort final : public platform::Port {
+class CountingPort final : public driver::Port {
  public:
   void write_data(std::uint8_t byte) override { last_ = byte; }
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t) override {}
   void step_pulse(std::uint8_t byte, std::uint16_t) override { last_ = byte; }
   // A whole move at once: only its last byte stays on the port.
-  void step_line(const platform::StepLine& line, std::uint16_t) override {
+  void step_line(const driver::StepLine& line, std::uint16_t) override {
     if (line.major > 0) last_ = line.last_byte();
   }
   std::uint16_t bios_port_address() const override { return 0x378; }
@@ -123,7 +123,7 @@ ProgressFigures DrawingProgress::figures(double now) const {
     const std::uint64_t left = planned_periods_ > done ? planned_periods_ - done : 0;
     fraction = planned_periods_ ? static_cast<double>(done) / static_cast<double>(planned_periods_) : 1;
     result.seconds_left =
-        static_cast<std::uint64_t>(static_cast<double>(left) / platform::kTimerHz + 0.5);
+        static_cast<std::uint64_t>(static_cast<double>(left) / driver::kTimerHz + 0.5);
   } else {
     fraction = file_length_ > 0 ? static_cast<double>(program_.plot_file.position()) /
                                       static_cast<double>(file_length_)

@@ -21,7 +21,7 @@
 
 #include "console/program.h"
 #include "hpgl/interpreter.h"
-#include "platform/screen_model.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy::console {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "console/program.h"
-#include "platform/line_input.h"
+#include "platform/pc/line_input.h"
 
 namespace xy::console {
 

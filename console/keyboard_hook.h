@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/bios_keyboard.h"
+#include "platform/pc/bios_keyboard.h"
 
 namespace xy::console {
 

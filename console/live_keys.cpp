@@ -1,7 +1,7 @@
 #include "console/live_keys.h"
 
-#include "platform/signals.h"
-#include "platform/way_out.h"
+#include "platform/system/signals.h"
+#include "platform/system/way_out.h"
 
 namespace xy::console {
 

@@ -11,8 +11,8 @@
 #include <csignal>
 
 #include "console/keyboard_hook.h"
-#include "platform/keys.h"
-#include "platform/scan_code_sink.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/scan_code_sink.h"
 
 namespace xy::console {
 

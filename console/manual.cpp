@@ -18,7 +18,7 @@
 // wait on the port stays as it is. A key script plays its holds unpaced.
 
 #include "console/program.h"
-#include "platform/way_out.h"
+#include "platform/system/way_out.h"
 
 namespace xy::console {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/way_out.h"
+#include "platform/system/way_out.h"
 
 namespace xy::console {
 namespace {

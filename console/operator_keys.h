@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/screen_model.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy::console {
 

@@ -2,7 +2,7 @@
 
 namespace xy::console {
 
-Program::Program(platform::Port& port, platform::ScreenModel& screen_model,
+Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
                  platform::Keys& keys)
     : driver(port),
       screen(screen_model),

@@ -11,11 +11,11 @@
 #include "console/screen.h"
 #include "driver/driver.h"
 #include "hpgl/interpreter.h"
-#include "platform/input_file.h"
-#include "platform/jog_clock.h"
-#include "platform/keys.h"
-#include "platform/port.h"
-#include "platform/screen_model.h"
+#include "platform/system/input_file.h"
+#include "platform/system/jog_clock.h"
+#include "platform/pc/keys.h"
+#include "driver/port.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy::console {
 
@@ -36,7 +36,7 @@ std::string with_default_extension(std::string name);
 
 class Program {
  public:
-  Program(platform::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
+  Program(driver::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
 
   platform::InputFile plot_file;
   driver::Driver driver;
@@ -74,7 +74,7 @@ class Program {
  private:
   void paint_main_screen();
 
-  platform::Port& port_;
+  driver::Port& port_;
   platform::Keys& keys_;
   platform::JogPacer* jog_pacer_ = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy::console {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "console/keyboard_hook.h"
-#include "platform/key_script.h"
-#include "platform/keys.h"
+#include "platform/input/key_script.h"
+#include "platform/pc/keys.h"
 
 namespace xy::console {
 

@@ -1,11 +1,11 @@
 #include "driver/driver.h"
 
-#include "platform/way_out.h"
+#include "platform/system/way_out.h"
 
 namespace xy::driver {
 
 void Driver::pit_delay(std::uint16_t count) {
-  counters.wait_periods += platform::timer_wait_periods(count);
+  counters.wait_periods += timer_wait_periods(count);
   port_.wait(count);
 }
 
@@ -14,7 +14,7 @@ void Driver::pit_delay(std::uint16_t count) {
 // acted on only after the strobe is low again, never inside a pulse.
 void Driver::step_pulse(std::uint8_t code) {
   const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
-  counters.wait_periods += platform::timer_wait_periods(settings.step_delay);
+  counters.wait_periods += timer_wait_periods(settings.step_delay);
   port_.step_pulses(byte, settings.step_delay, 1);
   if (code & 0x02)
     ++counters.pulses_x;
@@ -82,7 +82,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   // back at once with a step of the minor axis (platform/step_line.h). The
   // port gets the whole move and makes its runs: the same pulses in the
   // same order as one step after the other.
-  platform::StepLine line;
+  StepLine line;
   line.major_byte = static_cast<std::uint8_t>(major_code | state.pen_bits);
   line.minor_byte = static_cast<std::uint8_t>(minor_code | state.pen_bits);
   line.major = major;
@@ -91,7 +91,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   port_.step_line(line, settings.step_delay);
 
   counters.wait_periods +=
-      (std::uint64_t{dx} + dy) * platform::timer_wait_periods(settings.step_delay);
+      (std::uint64_t{dx} + dy) * timer_wait_periods(settings.step_delay);
   counters.pulses_x += dx;
   counters.pulses_y += dy;
   platform::act_on_pending_stop();

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/port.h"
+#include "driver/port.h"
 
 namespace xy::driver {
 
@@ -56,7 +56,7 @@ struct Counters {
 
 class Driver {
  public:
-  explicit Driver(platform::Port& port) : port_(port) {}
+  explicit Driver(Port& port) : port_(port) {}
 
   Settings settings;
   DriverState state;
@@ -81,7 +81,7 @@ class Driver {
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
 
-  platform::Port& port() { return port_; }
+  Port& port() { return port_; }
 
  private:
   void step_pulse(std::uint8_t code);
@@ -92,7 +92,7 @@ class Driver {
   void glyph_move(std::uint8_t glyph_byte);
   void new_line();
 
-  platform::Port& port_;
+  Port& port_;
 };
 
 }  // namespace xy::driver

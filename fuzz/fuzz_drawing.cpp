@@ -11,7 +11,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fuzz_port.h"
-#include "platform/screen_model.h"
+#include "platform/pc/screen_model.h"
 
 using namespace xy;
 

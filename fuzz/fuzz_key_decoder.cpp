@@ -40,11 +40,11 @@
 
 #include "console/keyboard_hook.h"
 #include "fuzz_port.h"
-#include "platform/console_keys.h"
-#include "platform/key_source.h"
-#include "platform/kitty_keys.h"
-#include "platform/plain_terminal_keys.h"
-#include "platform/scan_code_sink.h"
+#include "platform/terminal/console_keys.h"
+#include "platform/terminal/key_source.h"
+#include "platform/terminal/kitty_keys.h"
+#include "platform/terminal/plain_terminal_keys.h"
+#include "platform/pc/scan_code_sink.h"
 
 using namespace xy;
 

@@ -11,8 +11,8 @@
 
 #include "console/script_keys.h"
 #include "fuzz_port.h"
-#include "platform/key_script.h"
-#include "platform/keys.h"
+#include "platform/input/key_script.h"
+#include "platform/pc/keys.h"
 
 using namespace xy;
 

@@ -7,15 +7,15 @@
 
 #include <cstdint>
 
-#include "platform/mechanism.h"
-#include "platform/port.h"
+#include "platform/plotter/mechanism.h"
+#include "driver/port.h"
 
 namespace xy::fuzz {
 
 // Thrown by FuzzPort when the input has used its budget of port writes.
 struct BudgetExhausted {};
 
-class FuzzPort final : public platform::Port {
+class FuzzPort final : public driver::Port {
  public:
   explicit FuzzPort(std::uint64_t write_budget = 120'000) : budget_(write_budget) {}
 

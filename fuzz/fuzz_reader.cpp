@@ -12,8 +12,8 @@
 #include "driver/driver.h"
 #include "fuzz_port.h"
 #include "hpgl/interpreter.h"
-#include "platform/input_file.h"
-#include "platform/screen_model.h"
+#include "platform/system/input_file.h"
+#include "platform/pc/screen_model.h"
 
 using namespace xy;
 

@@ -13,8 +13,8 @@
 
 #include "console/screen.h"
 #include "driver/driver.h"
-#include "platform/input_file.h"
-#include "platform/keys.h"
+#include "platform/system/input_file.h"
+#include "platform/pc/keys.h"
 
 namespace xy::hpgl {
 

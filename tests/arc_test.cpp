@@ -19,8 +19,8 @@
 #include "driver/driver.h"
 #include "fakes/move_recorder.h"
 #include "hpgl/interpreter.h"
-#include "platform/input_file.h"
-#include "platform/screen_model.h"
+#include "platform/system/input_file.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/application.h"
+#include "app/application.h"
 
 namespace xy {
 namespace {
@@ -60,7 +60,7 @@ RunResult run(std::vector<std::string> arguments) {
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
   RunResult result{status, read_stream(out), read_stream(err)};
   std::fclose(out);
   std::fclose(err);

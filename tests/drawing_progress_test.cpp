@@ -13,7 +13,7 @@
 #include "console/drawing_progress.h"
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/plotter_port.h"
+#include "platform/plotter/plotter_port.h"
 
 namespace xy {
 namespace {

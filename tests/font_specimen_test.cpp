@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/application.h"
+#include "app/application.h"
 
 namespace xy {
 namespace {
@@ -37,7 +37,7 @@ TEST(FontSpecimen, DrawsInABatchRun) {
   const std::string svg = ::testing::TempDir() + "font_specimen.svg";
   const char* argv[] = {"xy4140", "--batch", "--pace", "none", "--svg", svg.c_str(), kSpecimen.c_str()};
   std::FILE* out = std::tmpfile();
-  EXPECT_EQ(console::run_application(7, argv, out, out), 0);
+  EXPECT_EQ(app::run_application(7, argv, out, out), 0);
   std::rewind(out);
   std::string summary;
   for (int c; (c = std::fgetc(out)) != EOF;) summary.push_back(static_cast<char>(c));

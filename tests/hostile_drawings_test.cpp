@@ -19,11 +19,11 @@
 #include <fstream>
 #include <vector>
 
-#include "console/application.h"
+#include "app/application.h"
 #include "console/program.h"
 #include "fakes/interpreter_rig.h"
-#include "platform/plotter_port.h"
-#include "platform/screen_model.h"
+#include "platform/plotter/plotter_port.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy {
 namespace {
@@ -388,7 +388,7 @@ TEST(HostileDrawings, ARunIntoTheEndStopsEndsAndTheSummarySaysWhereStepsWereLost
     std::FILE* err = std::tmpfile();
     const std::vector<const char*> argv = {"xy4140", "--pace", "none", "--travel", c.travel,
                                            "--batch", path};
-    const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
     ::unlink(path);
     const std::string summary = text_of(out);
     EXPECT_EQ(status, 0) << text_of(err);

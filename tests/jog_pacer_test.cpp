@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_jog_clock.h"
-#include "platform/jog_clock.h"
+#include "platform/system/jog_clock.h"
 
 namespace xy {
 namespace {

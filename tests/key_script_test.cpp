@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "console/script_keys.h"
-#include "platform/key_script.h"
+#include "platform/input/key_script.h"
 
 namespace xy {
 namespace {

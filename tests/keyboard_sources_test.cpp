@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fakes/recording_sink.h"
-#include "platform/console_keys.h"
-#include "platform/kitty_keys.h"
-#include "platform/plain_terminal_keys.h"
+#include "platform/terminal/console_keys.h"
+#include "platform/terminal/kitty_keys.h"
+#include "platform/terminal/plain_terminal_keys.h"
 
 namespace xy {
 namespace {

@@ -15,7 +15,7 @@
 #include "console/script_keys.h"
 #include "fakes/fake_jog_clock.h"
 #include "fakes/recording_port.h"
-#include "platform/key_script.h"
+#include "platform/input/key_script.h"
 
 namespace xy {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/mechanism.h"
-#include "platform/plotter_port.h"
+#include "platform/plotter/mechanism.h"
+#include "platform/plotter/plotter_port.h"
 
 namespace xy {
 namespace {
@@ -81,7 +81,7 @@ TEST(Mechanism, HomingIntoTheYStopIsNotALoss) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Plotter plotter(Travel{4200, 2970}, StepPoint{30, c.power_on_y});
-    platform::Port& port = plotter.port;
+    driver::Port& port = plotter.port;
     port.homing(true);
     for (int i = 0; i < 1900; ++i) plotter.driver.drv_step(driver::kYDown);
     port.homing(false);
@@ -202,7 +202,7 @@ class EventListener : public platform::MechanismListener {
     events.push_back("lost " + std::to_string(count) + " of code " + std::to_string(step_code) +
                      " at " + place(at));
   }
-  void went_straight(StepPoint from, StepPoint to, const platform::StepLine& line) override {
+  void went_straight(StepPoint from, StepPoint to, const driver::StepLine& line) override {
     if (!whole_) return MechanismListener::went_straight(from, to, line);
     events.push_back("line " + place(from) + " to " + place(to));
   }
@@ -213,9 +213,9 @@ class EventListener : public platform::MechanismListener {
   bool whole_;
 };
 
-platform::StepLine line_of(std::uint8_t major_byte, std::uint8_t minor_byte, std::uint16_t major,
+driver::StepLine line_of(std::uint8_t major_byte, std::uint8_t minor_byte, std::uint16_t major,
                            std::uint16_t minor) {
-  platform::StepLine line;
+  driver::StepLine line;
   line.major_byte = major_byte;
   line.minor_byte = minor_byte;
   line.major = major;
@@ -227,7 +227,7 @@ platform::StepLine line_of(std::uint8_t major_byte, std::uint8_t minor_byte, std
 struct LineCase {
   const char* name;
   std::vector<std::uint8_t> history;  // pulses before the line
-  platform::StepLine line;
+  driver::StepLine line;
 };
 
 // Lines from (10, 10) in a travel of 20 x 20 steps.
@@ -287,7 +287,7 @@ TEST(Mechanism, AStraightLineWithinTheTravelIsToldWhole) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;  // before the line
-    platform::StepLine line;
+    driver::StepLine line;
     std::vector<std::string> events;
   };
   const Case cases[] = {

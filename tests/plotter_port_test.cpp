@@ -13,9 +13,9 @@
 
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
-#include "platform/plotter_port.h"
-#include "platform/ppdev_port.h"
-#include "platform/trace.h"
+#include "platform/plotter/plotter_port.h"
+#include "platform/plotter/ppdev_port.h"
+#include "platform/plotter/trace.h"
 
 namespace xy {
 namespace {
@@ -86,7 +86,7 @@ TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
   ASSERT_EQ(device.bytes.size(), 60u);
   for (std::size_t i = 0; i + 1 < device.bytes.size(); i += 3) {
     SCOPED_TRACE(i / 3);
-    EXPECT_GE(device.seconds[i + 1] - device.seconds[i], 1194 / platform::kTimerHz);
+    EXPECT_GE(device.seconds[i + 1] - device.seconds[i], 1194 / driver::kTimerHz);
   }
 }
 

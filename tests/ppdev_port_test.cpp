@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ppdev_port.h"
-#include "platform/way_out.h"
+#include "platform/plotter/ppdev_port.h"
+#include "platform/system/way_out.h"
 
 namespace xy {
 namespace {

@@ -13,7 +13,7 @@
 #include "fakes/interpreter_rig.h"
 #include "fakes/move_trace.h"
 #include "fakes/recording_port.h"
-#include "platform/key_script.h"
+#include "platform/input/key_script.h"
 
 namespace xy {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/script_keys.h"
-#include "platform/key_script.h"
+#include "platform/input/key_script.h"
 
 namespace xy {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/step_line.h"
+#include "driver/step_line.h"
 
 namespace xy {
 namespace {
 
-using platform::StepLine;
+using driver::StepLine;
 
 struct Place {
   double x, y;

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter_port.h"
-#include "platform/way_out.h"
+#include "platform/plotter/plotter_port.h"
+#include "platform/system/way_out.h"
 #include "fakes/files.h"
-#include "platform/svg.h"
+#include "platform/plotter/svg.h"
 
 namespace xy {
 namespace {
@@ -146,7 +146,7 @@ double distance_to_segment(StepPoint p, StepPoint a, StepPoint b) {
 }
 
 // A port that notes the carriage's place after every pulse.
-class PlaceRecorder : public platform::Port {
+class PlaceRecorder : public driver::Port {
  public:
   explicit PlaceRecorder(platform::PlotterPort& inner) : inner_(inner) {}
   void write_data(std::uint8_t byte) override { inner_.write_data(byte); }
@@ -269,7 +269,7 @@ TEST(SvgDrawing, StoredStrokesFollowTheCarriageWithinTwoSteps) {
 
       Plotter p(Travel{4000, 4000});
       PlaceRecorder pulse_by_pulse(p.port);
-      driver::Driver driver(at_once ? static_cast<platform::Port&>(p.port) : pulse_by_pulse);
+      driver::Driver driver(at_once ? static_cast<driver::Port&>(p.port) : pulse_by_pulse);
       draw_path(driver, path);
       const auto strokes = stored_strokes(p.drawing.render());
       ASSERT_EQ(strokes.size(), 1u);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/terminal_colours.h"
-#include "platform/terminal_renderer.h"
+#include "platform/pc/cp437.h"
+#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_renderer.h"
 
 namespace xy {
 namespace {

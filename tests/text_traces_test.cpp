@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/application.h"
+#include "app/application.h"
 #include "driver/driver.h"
 #include "fakes/move_trace.h"
 
@@ -55,7 +55,7 @@ ProgramRun run(const std::vector<std::string>& options, const std::string& conte
     for (const auto& option : extra) argv.push_back(option.c_str());
     argv.push_back(file.c_str());
     std::FILE* sink = std::tmpfile();
-    const int status = console::run_application(static_cast<int>(argv.size()), argv.data(), sink, sink);
+    const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), sink, sink);
     std::fclose(sink);
     return status;
   };

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/jog_clock.h"
+#include "platform/system/jog_clock.h"
 
 namespace xy::testing {
 

@@ -11,9 +11,9 @@
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
 #include "hpgl/interpreter.h"
-#include "platform/input_file.h"
-#include "platform/keys.h"
-#include "platform/screen_model.h"
+#include "platform/system/input_file.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/screen_model.h"
 
 namespace xy::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port.h"
+#include "driver/port.h"
 
 namespace xy::testing {
 
@@ -17,7 +17,7 @@ struct PortEvent {
   bool operator==(const PortEvent&) const = default;
 };
 
-class RecordingPort : public platform::Port {
+class RecordingPort : public driver::Port {
  public:
   void write_data(std::uint8_t byte) override {
     last = byte;

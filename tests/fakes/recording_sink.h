@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/keyboard_hook.h"
-#include "platform/scan_code_sink.h"
+#include "platform/pc/scan_code_sink.h"
 
 namespace xy::testing {
 

@@ -11,7 +11,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fakes/recording_port.h"
-#include "platform/key_script.h"
+#include "platform/input/key_script.h"
 
 namespace xy::testing {
 

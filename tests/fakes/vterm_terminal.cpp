@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace xy::testing {
 

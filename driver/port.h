@@ -1,0 +1,75 @@
+#pragma once
+// The plotter port as the driver sees it: the parallel port's data register
+// and the interval timer that paces the pulses. The plotter hangs on the data
+// register: bit 0 direction, bit 1 axis (1 = X), bit 2 pen (1 = down),
+// bit 3 step strobe, bits 4-7 always 0.
+
+#include <cstdint>
+#include <optional>
+
+#include "driver/step_line.h"
+#include "platform/system/way_out.h"
+
+namespace xy::driver {
+
+// Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
+inline constexpr double kTimerHz = 1193182.0;
+
+// Periods that a wait of `count` really lasts on the timer: a count of 1 to
+// 32767 runs down through 0 (count + 1 periods), 0 ends at the next period,
+// 32768 and more have bit 15 set from the start and end at once.
+constexpr std::uint32_t timer_wait_periods(std::uint16_t count) {
+  if (count == 0) return 1;
+  if (count >= 32768) return 0;
+  return static_cast<std::uint32_t>(count) + 1;
+}
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  // Writes one byte to the data register.
+  virtual void write_data(std::uint8_t byte) = 0;
+  // The byte the data register holds: the last one written (0 before any).
+  virtual std::uint8_t read_data() = 0;
+  // Busy-waits `count` timer periods with the timer's rules (timer_wait_periods).
+  virtual void wait(std::uint16_t count) = 0;
+  // One step pulse: `byte`, a wait of `count`, `byte` with the strobe (bit 3)
+  // set, `byte` again. Exactly those four operations in that order; a port
+  // may do them at once, faster.
+  virtual void step_pulse(std::uint8_t byte, std::uint16_t count) {
+    write_data(byte);
+    wait(count);
+    write_data(static_cast<std::uint8_t>(byte | 0x08));
+    write_data(byte);
+  }
+  // `pulses` such step pulses one after another. A stop asked for meanwhile
+  // is acted on after a whole pulse (act_on_pending_stop); a port that only
+  // counts may do them all before it looks.
+  virtual void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+    for (std::uint32_t i = 0; i < pulses; ++i) {
+      step_pulse(byte, count);
+      platform::act_on_pending_stop();
+    }
+  }
+  // The pulses of a straight move, run by run (StepLine::for_each_run), each
+  // with a wait of `count`; a stop asked for meanwhile is acted on after
+  // each run at the latest. A port that only counts may take the whole move
+  // at once and look after it.
+  virtual void step_line(const StepLine& line, std::uint16_t count) {
+    line.for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
+      step_pulses(byte, count, pulses);
+      platform::act_on_pending_stop();
+    });
+  }
+  // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
+  virtual void pen_inserted(std::optional<int> pen) { (void)pen; }
+  // The initialization's run of the Y axis into its end stop starts (true)
+  // or ends (false): the simulated plotter counts the steps lost at the stop
+  // meanwhile as homing, not as a loss.
+  virtual void homing(bool running) { (void)running; }
+  // What the BIOS word at 0040:0008 would hold for this plotter: the data
+  // register's I/O address, never 0.
+  virtual std::uint16_t bios_port_address() const = 0;
+};
+
+}  // namespace xy::driver

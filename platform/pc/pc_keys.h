@@ -1,0 +1,68 @@
+#pragma once
+// Keys as the PC keyboard sends them: a set-1 make code, the E0h prefix of
+// the cursor block, and the modifiers, with the helpers that send a key's
+// press and release to a ScanCodeSink in the controller's order.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/pc/scan_code_sink.h"
+
+namespace xy::platform {
+
+struct PcKey {
+  std::uint8_t make = 0;  // set-1 make code
+  bool extended = false;  // E0h before its make and break codes
+  std::optional<std::uint8_t> character;  // the character typed, when the source knows it
+  bool operator==(const PcKey&) const = default;
+};
+
+struct Modifiers {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+  bool operator==(const Modifiers&) const = default;
+};
+
+// A key with the modifiers held while it is pressed.
+struct KeyStroke {
+  PcKey key;
+  Modifiers modifiers;
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// The key of the US layout that types ASCII `character` (20h-7Eh), and
+// whether it needs Shift; nullopt for any other character.
+struct TypingKey {
+  std::uint8_t make;
+  bool shift;
+};
+std::optional<TypingKey> key_typing(char32_t character);
+
+// Make codes of the cursor block (sent after E0h), the function keys and the
+// modifiers.
+namespace make {
+inline constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPageUp = 0x49, kLeft = 0x4B,
+                              kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPageDown = 0x51,
+                              kInsert = 0x52, kDelete = 0x53;
+inline constexpr std::uint8_t kF1 = 0x3B, kF10 = 0x44, kF11 = 0x57, kF12 = 0x58;
+inline constexpr std::uint8_t kEscape = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C,
+                              kControl = 0x1D, kLeftShift = 0x2A, kRightShift = 0x36,
+                              kAlt = 0x38, kSpace = 0x39, kC = 0x2E;
+}  // namespace make
+
+// The make code of function key F`number` (1 to 12).
+std::uint8_t function_key(int number);
+
+// Sends the key's make code (after E0h for the cursor block) with its
+// character, or its break code.
+void send_make(ScanCodeSink& sink, const PcKey& key);
+void send_break(ScanCodeSink& sink, const PcKey& key);
+// Sends the make codes of the held modifiers (Ctrl, Alt, Shift), or their
+// break codes in the opposite order.
+void send_modifiers_down(ScanCodeSink& sink, Modifiers modifiers);
+void send_modifiers_up(ScanCodeSink& sink, Modifiers modifiers);
+// A whole keystroke: modifiers down, make, break, modifiers up.
+void send_tap(ScanCodeSink& sink, const KeyStroke& stroke);
+
+}  // namespace xy::platform
