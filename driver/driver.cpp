@@ -63,8 +63,8 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   if (dx == 0 && dy == 0) {
     // The only read of the port: the pen bit is replaced, every other line
     // goes back as it was, and the pen delay is waited even with no change.
-    const auto byte = static_cast<std::uint8_t>((port_.read_data() & ~kPenDown) |
-                                                (state.pen_bits & kPenDown));
+    const auto byte = static_cast<std::uint8_t>((port_.read_data() & ~kPenBit) |
+                                                (state.pen_bits & kPenBit));
     port_.write_data(byte);
     pit_delay(settings.pen_delay);
     platform::act_on_pending_stop();

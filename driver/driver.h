@@ -20,8 +20,6 @@ inline constexpr std::uint8_t kYDown = 0;
 inline constexpr std::uint8_t kYUp = 1;
 inline constexpr std::uint8_t kXDown = 2;
 inline constexpr std::uint8_t kXUp = 3;
-inline constexpr std::uint8_t kStrobe = 0x08;
-inline constexpr std::uint8_t kPenDown = 0x04;
 
 // The system's timing and port settings, read by the driver at every use
 // and never written by it.

@@ -70,7 +70,7 @@ void Driver::start_cell() {
 
 void Driver::glyph_move(std::uint8_t glyph_byte) {
   // The new pen line goes out with the move's first step byte.
-  state.pen_bits = (glyph_byte & kGlyphPenDown) ? kPenDown : 0;
+  state.pen_bits = (glyph_byte & kGlyphPenDown) ? kPenBit : 0;
   const std::uint16_t gx = glyph_byte & 7;
   const std::uint16_t gy = (glyph_byte >> 3) & 7;
   const auto u = static_cast<std::uint16_t>(factor(state.m11) * gx + factor(state.m12) * gy);

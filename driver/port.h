@@ -12,6 +12,13 @@
 
 namespace xy::driver {
 
+// The bits of the data register.
+inline constexpr std::uint8_t kDirectionBit = 0x01;  // 1: toward larger coordinates
+inline constexpr std::uint8_t kAxisXBit = 0x02;      // 1: the X axis, 0: the Y axis
+inline constexpr std::uint8_t kStepCodeBits = kDirectionBit | kAxisXBit;
+inline constexpr std::uint8_t kPenBit = 0x04;        // 1: pen down
+inline constexpr std::uint8_t kStrobeBit = 0x08;     // set and cleared to command one step
+
 // Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
 inline constexpr double kTimerHz = 1193182.0;
 
@@ -39,7 +46,7 @@ class Port {
   virtual void step_pulse(std::uint8_t byte, std::uint16_t count) {
     write_data(byte);
     wait(count);
-    write_data(static_cast<std::uint8_t>(byte | 0x08));
+    write_data(static_cast<std::uint8_t>(byte | kStrobeBit));
     write_data(byte);
   }
   // `pulses` such step pulses one after another. A stop asked for meanwhile

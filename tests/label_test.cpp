@@ -68,7 +68,7 @@ TEST(Label, OfOnlyTheTerminatorDrawsNothingAndLeavesThePenLine) {
   rig.port.events.clear();
   rig.execute("LB\x03");
   EXPECT_TRUE(rig.port.events.empty());
-  EXPECT_EQ(rig.driver.state.pen_bits, driver::kPenDown);
+  EXPECT_EQ(rig.driver.state.pen_bits, driver::kPenBit);
   EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
 }
 

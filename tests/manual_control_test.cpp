@@ -92,7 +92,7 @@ class ClockedPort : public testing::RecordingPort {
   explicit ClockedPort(testing::FakeJogClock& clock) : clock_(clock) {}
   void write_data(std::uint8_t byte) override {
     RecordingPort::write_data(byte);
-    if (byte & driver::kStrobe) strobe_times.push_back(clock_.time);
+    if (byte & driver::kStrobeBit) strobe_times.push_back(clock_.time);
   }
   void wait(std::uint16_t count) override {
     RecordingPort::wait(count);
@@ -286,7 +286,7 @@ TEST(ManualControl, LeavingPutsStepDelayAndConsoleBack) {
   }
   EXPECT_EQ(plotter.program.driver.settings.step_delay, 777);
   EXPECT_EQ(plotter.program.interpreter.state.pen_state, 'D') << "the pen stays as last set";
-  EXPECT_EQ(plotter.port.last & driver::kPenDown, driver::kPenDown);
+  EXPECT_EQ(plotter.port.last & driver::kPenBit, driver::kPenBit);
   EXPECT_EQ(plotter.screen.foreground(), console::kWhite);
   EXPECT_EQ(plotter.screen.background(), console::kBlue);
   // Text goes to the whole screen again: the lamp word at its screen place.

@@ -105,7 +105,7 @@ TEST(StrokeFont, CharactersMoveAsTheirGlyphsSay) {
 
 TEST(StrokeFont, CarriageReturnKeepsThePenLineItFinds) {
   Plotter plotter(100, 200);
-  plotter.driver.state.pen_bits = driver::kPenDown;  // no character came before
+  plotter.driver.state.pen_bits = driver::kPenBit;  // no character came before
   plotter.draw({13});
   EXPECT_EQ(plotter.port.events, move_events(100, 200, {{0, 176, kDown}}, kTiming));
 }

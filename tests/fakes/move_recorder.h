@@ -38,7 +38,7 @@ class MoveRecorder : public RecordingPort {
     if (driver_ != nullptr) {
       const auto& state = driver_->state;
       if (zero_length_ || state.drv_x != last_x_ || state.drv_y != last_y_) {
-        moves.push_back({state.drv_x, state.drv_y, (state.pen_bits & driver::kPenDown) != 0,
+        moves.push_back({state.drv_x, state.drv_y, (state.pen_bits & driver::kPenBit) != 0,
                          driver_->counters.pen_commands});
         last_x_ = state.drv_x;
         last_y_ = state.drv_y;

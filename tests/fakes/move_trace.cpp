@@ -14,7 +14,7 @@ std::vector<PortEvent> move_events(std::uint16_t from_x, std::uint16_t from_y,
   driver.settings.pen_delay = timing.pen_delay;
   driver.drv_set_position(from_x, from_y);
   for (const Move& move : moves) {
-    driver.state.pen_bits = move.pen_down ? driver::kPenDown : 0;
+    driver.state.pen_bits = move.pen_down ? driver::kPenBit : 0;
     driver.drv_move_to(move.x, move.y);
   }
   return port.events;

@@ -1,0 +1,34 @@
+#include "app/key_choice.h"
+
+#include <variant>
+#include <vector>
+
+#include "console/operator_keys.h"
+#include "console/script_keys.h"
+#include "platform/input/key_script.h"
+
+namespace xy::app {
+
+std::string choose_keys(const platform::Options& options, platform::ScreenModel& screen_model,
+                        std::FILE* err, KeyChoice& choice) {
+  if (options.keys) {
+    auto script = platform::parse_key_script(*options.keys);
+    if (auto* error = std::get_if<platform::ScriptError>(&script)) return error->message;
+    choice.keys =
+        std::make_unique<console::ScriptKeys>(std::get<std::vector<platform::ScriptKey>>(script));
+  } else if (options.batch) {
+    // The pen-change prompt: answered at once on the simulated plotter, by
+    // the operator on a real one.
+    if (options.plotter != "sim")
+      choice.keys = std::make_unique<console::OperatorKeys>(screen_model, err);
+    else
+      choice.keys = std::make_unique<console::BatchKeys>();
+  } else {
+    auto live = std::make_unique<console::LiveKeys>();
+    choice.live = live.get();
+    choice.keys = std::move(live);
+  }
+  return {};
+}
+
+}  // namespace xy::app

@@ -1,0 +1,26 @@
+#pragma once
+// The keys of a run: a key script, the batch run's answers (or, on a real
+// plotter, the operator's on standard error), or the full screen's keyboard.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/live_keys.h"
+#include "platform/input/command_line.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/screen_model.h"
+
+namespace xy::app {
+
+struct KeyChoice {
+  std::unique_ptr<platform::Keys> keys;
+  console::LiveKeys* live = nullptr;  // the full screen's keyboard, when it is that
+};
+
+// Fills `choice` for `options`; an error message when the key script is
+// malformed, empty otherwise.
+std::string choose_keys(const platform::Options& options, platform::ScreenModel& screen_model,
+                        std::FILE* err, KeyChoice& choice);
+
+}  // namespace xy::app

@@ -1,0 +1,32 @@
+#pragma once
+// The two ways a run goes once everything is set up: a batch run (start-up,
+// one drawing run of FILE, its summary, shut-down) and a session of the
+// menu, on the full screen or played by a key script. Both leave by an
+// exception on an abnormal way out (a stop, a device error, no operator);
+// the caller lifts the pen and puts everything back.
+
+#include <cstdio>
+
+#include "app/outputs.h"
+#include "console/program.h"
+#include "platform/input/command_line.h"
+#include "platform/plotter/plotter_port.h"
+
+namespace xy::app {
+
+struct Run {
+  const platform::Options& options;
+  console::Program& program;
+  platform::PlotterPort& port;
+  Outputs& outputs;
+  std::FILE* out;
+  std::FILE* err;
+};
+
+// The batch run; its summary goes to `run.out`. Returns the exit status.
+int run_batch(Run& run);
+// The menu's session until K, Esc or a used-up key script. Returns the exit
+// status: 0 at the menu, kExitScriptUsedUp where a script ran out elsewhere.
+int run_session(Run& run, bool full_screen);
+
+}  // namespace xy::app

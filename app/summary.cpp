@@ -1,0 +1,88 @@
+#include "app/summary.h"
+
+#include <string>
+
+#include "console/drawing_progress.h"
+#include "driver/port.h"
+
+namespace xy::app {
+namespace {
+
+std::string periods_text(std::uint64_t periods) {
+  return console::clock_text(
+      static_cast<std::uint64_t>(static_cast<double>(periods) / driver::kTimerHz + 0.5));
+}
+
+std::string millimetres_text(std::int64_t steps) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(steps) / 10.0);
+  return text;
+}
+
+// The lines of the drawing's place: its bounds, whether they fit the
+// travel, and the steps lost at the end stops.
+void print_drawing_lines(std::FILE* out, const platform::StepBounds& bounds,
+                         const platform::Travel& travel, std::uint64_t lost_x,
+                         std::uint64_t lost_y) {
+  if (bounds.empty) {
+    std::fputs("bounds: none\n", out);
+  } else {
+    std::fprintf(out, "bounds: X %s to %s mm, Y %s to %s mm\n",
+                 millimetres_text(bounds.min_x).c_str(), millimetres_text(bounds.max_x).c_str(),
+                 millimetres_text(bounds.min_y).c_str(), millimetres_text(bounds.max_y).c_str());
+  }
+  const bool fits = bounds.empty || (bounds.min_x >= 0 && bounds.min_y >= 0 &&
+                                     bounds.max_x <= travel.width && bounds.max_y <= travel.height);
+  std::fprintf(out, "fits travel: %s (%s x %s mm)\n", fits ? "yes" : "no",
+               millimetres_text(travel.width).c_str(), millimetres_text(travel.height).c_str());
+  std::fprintf(out, "steps lost: X %llu, Y %llu\n", static_cast<unsigned long long>(lost_x),
+               static_cast<unsigned long long>(lost_y));
+}
+
+}  // namespace
+
+Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism) {
+  Figures f;
+  f.commands = program.interpreter.counters.commands;
+  f.unknown = program.interpreter.counters.unknown;
+  f.unknown_by_mnemonic = program.interpreter.counters.unknown_by_mnemonic;
+  f.pulses_x = program.driver.counters.pulses_x;
+  f.pulses_y = program.driver.counters.pulses_y;
+  f.pen_commands = program.driver.counters.pen_commands;
+  f.wait_periods = program.driver.counters.wait_periods;
+  f.lost_x = mechanism.lost_x();
+  f.lost_y = mechanism.lost_y();
+  return f;
+}
+
+void print_summary(std::FILE* out, const Figures& before, const Figures& after,
+                   const platform::StepBounds& bounds, const platform::Travel& travel) {
+  std::fprintf(out, "commands: %llu\n", static_cast<unsigned long long>(after.commands - before.commands));
+  std::string unknown = std::to_string(after.unknown - before.unknown);
+  std::string list;
+  for (const auto& [mnemonic, count] : after.unknown_by_mnemonic) {
+    const auto it = before.unknown_by_mnemonic.find(mnemonic);
+    const std::uint64_t earlier = it == before.unknown_by_mnemonic.end() ? 0 : it->second;
+    if (count == earlier) continue;
+    if (!list.empty()) list += ", ";
+    list += mnemonic + " " + std::to_string(count - earlier);
+  }
+  if (!list.empty()) unknown += " (" + list + ")";
+  std::fprintf(out, "unknown: %s\n", unknown.c_str());
+  std::fprintf(out, "pulses: X %llu, Y %llu\n",
+               static_cast<unsigned long long>(after.pulses_x - before.pulses_x),
+               static_cast<unsigned long long>(after.pulses_y - before.pulses_y));
+  std::fprintf(out, "pen commands: %llu\n",
+               static_cast<unsigned long long>(after.pen_commands - before.pen_commands));
+  std::fprintf(out, "plotting time: %s\n", periods_text(after.wait_periods - before.wait_periods).c_str());
+  print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
+}
+
+void print_report(std::FILE* out, const console::Program& program,
+                  const platform::Mechanism& mechanism) {
+  std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());
+  print_drawing_lines(out, mechanism.drawing_bounds(), mechanism.travel(), mechanism.lost_x(),
+                      mechanism.lost_y());
+}
+
+}  // namespace xy::app

@@ -1,0 +1,34 @@
+#pragma once
+// The figures a run leaves behind: the summary of a batch run on standard
+// output (one figure a line, `name: value`) and the short report of a
+// session on the full screen once the terminal is restored.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "console/program.h"
+#include "platform/plotter/mechanism.h"
+
+namespace xy::app {
+
+// What the interpreter, the driver and the simulated travel have counted so
+// far; a run's figures are those after it less those before.
+struct Figures {
+  std::uint64_t commands = 0, unknown = 0, pulses_x = 0, pulses_y = 0, pen_commands = 0,
+                wait_periods = 0, lost_x = 0, lost_y = 0;
+  std::map<std::string, std::uint64_t> unknown_by_mnemonic;
+};
+
+Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism);
+
+// The summary of one drawing run.
+void print_summary(std::FILE* out, const Figures& before, const Figures& after,
+                   const platform::StepBounds& bounds, const platform::Travel& travel);
+
+// The whole session's plotting time, bounds and lost steps.
+void print_report(std::FILE* out, const console::Program& program,
+                  const platform::Mechanism& mechanism);
+
+}  // namespace xy::app
