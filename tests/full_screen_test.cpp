@@ -26,8 +26,12 @@ const std::string kShellOutput = "shell$ ls\r\nplot.hpg\r\nshell$ ";
 
 std::string data_file(const char* name) { return std::string(XY4140_TEST_DATA) + "/" + name; }
 
+// The start-up paints the menu and lights AUTO before the plotter's
+// initialization, which puts the lamp out, shows the position and lights it
+// again: the lamp lit with the position shown is the menu after all of it.
 bool at_menu(const VtermTerminal& terminal) {
   return terminal.row_text(20).find("Konec programu") != std::string::npos &&
+         terminal.row_text(13).find("y=") != std::string::npos &&
          terminal.cell(15, 12).background == kCyan && terminal.alternate_screen();
 }
 
