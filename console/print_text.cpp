@@ -18,8 +18,7 @@ constexpr char kCarriageReturn = 13;
 void Program::print_text() {
   const std::uint16_t saved_step_delay = driver.settings.step_delay;
   driver.settings.text_mode = 1;
-  screen.set_background(kBlue);
-  screen.put_text_at(15, 12, "AUTO");
+  screen.set_auto_lamp(false);
   plot_file.rewind();
   driver.settings.step_delay = kTextStepDelay;
   interpreter.draw_label_char(kCarriageReturn);
@@ -37,9 +36,7 @@ void Program::print_text() {
     }
   }
 
-  screen.set_background(kCyan);
-  screen.put_text_at(15, 12, "AUTO");
-  screen.set_background(kBlue);
+  screen.set_auto_lamp(true);
   screen.put_text_at(10, 21, "                                ");
   driver.settings.step_delay = saved_step_delay;
   driver.settings.text_mode = 0;

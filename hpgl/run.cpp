@@ -25,9 +25,7 @@ void Interpreter::run_drawing() {
     }
   } while (done == 0);
   if (run_observer) run_observer->run_ended();
-  screen_.set_background(console::kCyan);
-  screen_.put_text_at(15, 12, "AUTO");
-  screen_.set_background(console::kBlue);
+  screen_.set_auto_lamp(true);
   screen_.put_text_at(10, 21, "                                ");
 }
 
