@@ -10,6 +10,7 @@
 // the plotter but the data register's own last byte.
 
 #include <cstdint>
+#include <optional>
 
 #include "driver/port.h"
 
@@ -79,7 +80,10 @@ class Driver {
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
 
-  Port& port() { return port_; }
+  // The operator has put pen `pen` in by hand (SP), or taken every pen out
+  // (nullopt): passed on to the plotter, whose drawing colours the strokes
+  // by it. No port access, no wait.
+  void pen_inserted(std::optional<int> pen) { port_.pen_inserted(pen); }
 
  private:
   void step_pulse(std::uint8_t code);
