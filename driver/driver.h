@@ -16,12 +16,6 @@
 
 namespace xy::driver {
 
-// Step codes: bits 0 and 1 of the port byte.
-inline constexpr std::uint8_t kYDown = 0;
-inline constexpr std::uint8_t kYUp = 1;
-inline constexpr std::uint8_t kXDown = 2;
-inline constexpr std::uint8_t kXUp = 3;
-
 // The system's timing and port settings, read by the driver at every use
 // and never written by it.
 struct Settings {

@@ -47,14 +47,14 @@ std::set<std::pair<int, int>> inked(const RecordingPort& port, int x, int y) {
   for (const auto& event : port.events) {
     if (event.kind != testing::PortEvent::kOut) continue;
     const auto byte = static_cast<std::uint8_t>(event.value);
-    if ((byte & 0x08) && !(previous & 0x08)) {
-      const int delta = (byte & 1) ? 1 : -1;
-      if (byte & 2)
+    if ((byte & driver::kStrobeBit) && !(previous & driver::kStrobeBit)) {
+      const int delta = (byte & driver::kDirectionBit) ? 1 : -1;
+      if (byte & driver::kAxisXBit)
         x = (x + delta) & 0xFFFF;
       else
         y = (y + delta) & 0xFFFF;
     }
-    if (byte & 0x04) points.insert({x, y});
+    if (byte & driver::kPenBit) points.insert({x, y});
     previous = byte;
   }
   return points;
