@@ -30,9 +30,7 @@ void Program::print_text() {
     done = byte == 0xFF;
     if (!done) interpreter.draw_label_char(static_cast<char>(byte));
     if (keys_.key_waiting()) {
-      auto character = static_cast<char>(keys_.read_key() & 0xFF);
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-      if (character == 'Z') done = true;
+      if (platform::upper_character(keys_.read_key()) == 'Z') done = true;
     }
   }
 

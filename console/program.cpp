@@ -57,8 +57,7 @@ void Program::menu_loop() {
     console.at_menu = true;
     const std::uint16_t code = keys_.read_key();
     console.at_menu = false;
-    auto character = static_cast<char>(code & 0xFF);
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    const char character = platform::upper_character(code);
     bool acted = true;
     switch (character) {
       case 'I': initialize_plotter(); break;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fakes/recording_sink.h"
+#include "platform/pc/keys.h"
 #include "platform/terminal/console_keys.h"
 #include "platform/terminal/kitty_keys.h"
 #include "platform/terminal/plain_terminal_keys.h"
@@ -412,6 +413,23 @@ TEST(KeyboardSources, ModifiersFollowSwallowedKeys) {
   sink.hook.key_hold.store(0);
   push(source, "a", kStart + 1s);
   EXPECT_EQ(sink.codes(), std::vector<std::uint16_t>{0x1E61});
+}
+
+TEST(KeyCodes, UpperCharacterMakesOnlyLettersCapitals) {
+  const struct {
+    const char* name;
+    std::uint16_t code;
+    char character;
+  } cases[] = {
+      {"a", 0x1E61, 'A'},          {"z", 0x2C7A, 'Z'},
+      {"a capital stays", 0x2C5A, 'Z'}, {"a digit stays", 0x0231, '1'},
+      {"the character before a", 0x2960, '`'}, {"the character after z", 0x1A7B, '{'},
+      {"an arrow has none", platform::key::kUp, 0}, {"Esc", platform::key::kEscape, 0x1B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::upper_character(c.code), c.character);
+  }
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ class Keys {
   virtual void set_key_hold(bool hold) = 0;
 };
 
+// The character of key code `code` (its low byte) with a-z made A-Z: the
+// menu, a drawing run's cancel test and text printing take a letter key
+// either way.
+inline char upper_character(std::uint16_t code) {
+  const auto character = static_cast<char>(code & 0xFF);
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
 // Scan codes (set 1, make codes) and BIOS key codes of the keys the program
 // reads.
 namespace scan {
