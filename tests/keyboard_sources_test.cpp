@@ -50,6 +50,7 @@ TEST(PlainTerminalKeys, SequencesAreTaps) {
       {"a letter", "s", "1F's 9F"},
       {"a capital: Shift around it", "S", "2A 1F'S 9F AA"},
       {"a shifted sign", "_", "2A 0C'_ 8C AA"},
+      {"a star: Shift+8 of the typing rows", "*", "2A 09'* 89 AA"},
       {"Enter", "\r", "1C#0D 9C"},
       {"Backspace as DEL", "\x7f", "0E#08 8E"},
       {"Backspace as BS", "\b", "0E#08 8E"},

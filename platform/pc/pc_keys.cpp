@@ -7,14 +7,19 @@
 namespace xy::platform {
 namespace {
 
+// The keypad's *, inside the range of the typing rows but not one of them.
+constexpr int kKeypadAsterisk = 0x37;
+
 // The US layout read backwards from the BIOS's own translation, so that the
-// two can never disagree: for each ASCII character the first key (without
-// Shift before with Shift) that types it.
+// two can never disagree: for each ASCII character the first key of the
+// typing rows (without Shift before with Shift) that types it; '*' is
+// Shift+8, not the keypad's key.
 struct TypingTable {
   std::array<std::optional<TypingKey>, 128> keys{};
   TypingTable() {
     for (int shift = 0; shift <= 1; ++shift) {
       for (int code = 0x02; code <= 0x39; ++code) {
+        if (code == kKeypadAsterisk) continue;
         const auto make_code = static_cast<std::uint8_t>(code);
         const std::uint16_t bios = BiosKeyboard::translate(make_code, false, shift != 0, false, false);
         const auto character = static_cast<std::uint8_t>(bios & 0xFF);
