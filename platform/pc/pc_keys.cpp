@@ -39,9 +39,9 @@ std::optional<TypingKey> key_typing(char32_t character) {
 }
 
 std::uint8_t function_key(int number) {
-  if (number >= 1 && number <= 10) return static_cast<std::uint8_t>(make::kF1 + number - 1);
-  if (number == 11) return make::kF11;
-  if (number == 12) return make::kF12;
+  if (number >= 1 && number <= 10) return static_cast<std::uint8_t>(scan::kF1 + number - 1);
+  if (number == 11) return scan::kF11;
+  if (number == 12) return scan::kF12;
   return 0;
 }
 
@@ -56,15 +56,15 @@ void send_break(ScanCodeSink& sink, const PcKey& key) {
 }
 
 void send_modifiers_down(ScanCodeSink& sink, Modifiers modifiers) {
-  if (modifiers.control) sink.scan_code(make::kControl, std::nullopt);
-  if (modifiers.alt) sink.scan_code(make::kAlt, std::nullopt);
-  if (modifiers.shift) sink.scan_code(make::kLeftShift, std::nullopt);
+  if (modifiers.control) sink.scan_code(scan::kControl, std::nullopt);
+  if (modifiers.alt) sink.scan_code(scan::kAlt, std::nullopt);
+  if (modifiers.shift) sink.scan_code(scan::kLeftShift, std::nullopt);
 }
 
 void send_modifiers_up(ScanCodeSink& sink, Modifiers modifiers) {
-  if (modifiers.shift) sink.scan_code(make::kLeftShift | 0x80, std::nullopt);
-  if (modifiers.alt) sink.scan_code(make::kAlt | 0x80, std::nullopt);
-  if (modifiers.control) sink.scan_code(make::kControl | 0x80, std::nullopt);
+  if (modifiers.shift) sink.scan_code(scan::kLeftShift | 0x80, std::nullopt);
+  if (modifiers.alt) sink.scan_code(scan::kAlt | 0x80, std::nullopt);
+  if (modifiers.control) sink.scan_code(scan::kControl | 0x80, std::nullopt);
 }
 
 void send_tap(ScanCodeSink& sink, const KeyStroke& stroke) {
