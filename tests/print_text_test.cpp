@@ -10,6 +10,7 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
+#include "fakes/driver_rig.h"
 #include "fakes/interpreter_rig.h"
 #include "fakes/move_trace.h"
 #include "fakes/program_rig.h"
@@ -41,13 +42,9 @@ struct Printer : testing::StartedProgram<console::ScriptKeys> {
   // What printing `text` on a fresh turned driver makes from (0, 0): the
   // renderer's own output, checked move for move elsewhere.
   static std::vector<testing::PortEvent> turned_text(const std::string& text) {
-    RecordingPort port;
-    driver::Driver driver(port);
-    driver.settings.step_delay = 8000;
-    driver.settings.pen_delay = 18000;
-    driver.settings.text_mode = 1;
-    for (const char ch : text) driver.drv_draw_char(static_cast<unsigned char>(ch));
-    return port.events;
+    testing::DriverRig turned({8000, 18000}, 1);
+    turned.draw_text(text);
+    return turned.port.events;
   }
 };
 
