@@ -1,6 +1,5 @@
 #include "console/operator_keys.h"
 
-
 namespace xy::console {
 namespace {
 

@@ -44,19 +44,20 @@ std::vector<platform::ScriptKey> script(std::string_view text) {
   return std::get<std::vector<platform::ScriptKey>>(parsed);
 }
 
-// A recording port that notes the jog clock's time at every strobe, and can
-// make one timer wait take long (a stalled pass).
+// A recording port with a jog clock of its own: it notes the clock's time
+// at every strobe, and can make one timer wait take long (a stalled pass).
 class ClockedPort : public testing::RecordingPort {
  public:
-  explicit ClockedPort(testing::FakeJogClock& clock) : clock_(clock) {}
   void write_data(std::uint8_t byte) override {
     RecordingPort::write_data(byte);
-    if (byte & driver::kStrobeBit) strobe_times.push_back(clock_.time);
+    if (byte & driver::kStrobeBit) strobe_times.push_back(clock.time);
   }
   void wait(std::uint16_t count) override {
     RecordingPort::wait(count);
-    if (waits_++ == stall_at_wait) clock_.advance(stall_nanoseconds);
+    if (waits_++ == stall_at_wait) clock.advance(stall_nanoseconds);
   }
+
+  testing::FakeJogClock clock;
 
   std::vector<std::int64_t> strobe_times;
   int stall_at_wait = -1;  // counted from 0 after start-up
@@ -69,7 +70,6 @@ class ClockedPort : public testing::RecordingPort {
   }
 
  private:
-  testing::FakeJogClock& clock_;
   int waits_ = 0;
 };
 
@@ -347,18 +347,11 @@ TEST(ManualControl, TheHeldKeysBoxIsLitOnlyWhileItIsHeld) {
 }
 
 // The pace of a hold, on a clock that only moves when slept on.
-struct PacedPlotter {
+struct PacedPlotter : testing::StartedProgram<console::ScriptKeys, ClockedPort> {
   PacedPlotter(std::string_view text, int steps_per_second)
-      : keys(script(text)), pacer(clock, steps_per_second) {
-    program.start_up(nullptr);
+      : StartedProgram(script(text)), pacer(port.clock, steps_per_second) {
     port.forget_start_up();
     program.set_jog_pacer(&pacer);
-  }
-  void play() {
-    try {
-      program.menu_loop();
-    } catch (const platform::KeysExhausted&) {
-    }
   }
   // Strobe times from the first, in milliseconds.
   std::vector<double> strobe_milliseconds() const {
@@ -367,12 +360,8 @@ struct PacedPlotter {
     return times;
   }
 
-  testing::FakeJogClock clock;
-  ClockedPort port{clock};
-  platform::ScreenModel screen;
-  console::ScriptKeys keys;
+  testing::FakeJogClock& clock = port.clock;
   platform::JogPacer pacer;
-  console::Program program{port, screen, keys};
 };
 
 TEST(JogRate, HeldStepsComeAtTheJogRate) {

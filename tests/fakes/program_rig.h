@@ -1,6 +1,6 @@
 #pragma once
-// The program rig: a whole program over a recording port, the screen model
-// and keys of the test's choice, after the start-up (the main screen
+// The program rig: a whole program over a recording port (RecordingPort or
+// one built on it), the screen model and keys of the test's choice, after the start-up (the main screen
 // painted, the plotter initialized, the pen up at (0, 0)), with the
 // start-up's port accesses forgotten. Built fresh for every test.
 
@@ -31,7 +31,7 @@ struct Cell {
   int column, row;
 };
 
-template <class KeysType>
+template <class KeysType, class PortType = RecordingPort>
 struct StartedProgram {
   // The keys are built from `arguments`.
   template <class... Arguments>
@@ -69,7 +69,7 @@ struct StartedProgram {
   }
   std::uint64_t pen_commands() const { return program.driver.counters.pen_commands; }
 
-  RecordingPort port;
+  PortType port;
   platform::ScreenModel screen;
   KeysType keys;
   console::Program program{port, screen, keys};
