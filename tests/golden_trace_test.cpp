@@ -1,6 +1,6 @@
 // The port trace of a whole example, pinned: examples/house.hpg in a batch
 // run, every byte and wait from the start-up to the shut-down, against the
-// trace committed in tests/data/house.trace. A change anywhere between the
+// trace committed in tests/data/traces/house.trace. A change anywhere between the
 // reader and the port that moves one pulse shows here, with the first line
 // where the two part.
 
@@ -22,7 +22,7 @@ TEST(GoldenTrace, TheHouseInABatchRunIsThePinnedTrace) {
                               trace.path() + " " + XY4140_EXAMPLES "/house.hpg >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  const std::string pinned_path = XY4140_TEST_DATA "/house.trace";
+  const std::string pinned_path = XY4140_TEST_DATA "/traces/house.trace";
   const std::vector<std::string> written = testing::read_lines(trace.path());
   const std::vector<std::string> pinned = testing::read_lines(pinned_path);
   ASSERT_FALSE(pinned.empty()) << "no pinned trace at " << pinned_path;
