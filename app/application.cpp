@@ -87,6 +87,59 @@ Ending run_mode(Run& run, bool full_screen, platform::TerminalSession* terminal)
   return ending;
 }
 
+// The answer to --help or --version, when one was asked for: its exit status.
+std::optional<int> answer_help_or_version(const platform::Options& options, std::FILE* out) {
+  if (options.help) {
+    std::fputs(platform::usage_text().c_str(), out);
+    return kExitSuccess;
+  }
+  if (options.version) {
+    std::fprintf(out, "xy4140 %s\n", XY4140_VERSION);
+    return kExitSuccess;
+  }
+  return std::nullopt;
+}
+
+// The real plotter's port opened and claimed into `device` (left null for
+// the simulated plotter). An error message, or empty.
+std::string open_device(const platform::Options& options,
+                        std::unique_ptr<platform::PpdevPort>& device) {
+  if (options.plotter == "sim") return {};
+  auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
+  if (auto* message = std::get_if<std::string>(&opened)) return *message;
+  device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
+  return {};
+}
+
+// After the run, on every way out: the outputs closed and the port released,
+// the terminal put back before any message and before a stop signal is
+// raised again (which does not return); then the failures reported and the
+// exit status given.
+int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device,
+           std::unique_ptr<platform::TerminalSession>& terminal, bool full_screen) {
+  run.outputs.close(run.port);
+  device.reset();
+  if (terminal) terminal->restore();
+  terminal.reset();
+  // A stop that came when nothing was left to notice it still ends the run
+  // as that signal.
+  if (!ending.stop_signal && platform::g_stop_signal.load() != 0)
+    ending.stop_signal = platform::g_stop_signal.load();
+  if (ending.stop_signal) platform::die_of_signal(*ending.stop_signal);
+
+  int failure = kExitSuccess;
+  Outputs& outputs = run.outputs;
+  for (const std::string* message :
+       {&ending.failure, &outputs.screen_error, &outputs.trace_error, &outputs.drawing_error}) {
+    if (message->empty()) continue;
+    report(run.err, *message);
+    failure = kExitFailure;
+  }
+  if (full_screen && ending.failure.empty())
+    print_report(run.out, run.program, run.port.mechanism());
+  return failure != kExitSuccess ? failure : ending.status;
+}
+
 }  // namespace
 
 int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -96,14 +149,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     return kExitUsage;
   }
   const platform::Options options = std::get<platform::Options>(parsed);
-  if (options.help) {
-    std::fputs(platform::usage_text().c_str(), out);
-    return kExitSuccess;
-  }
-  if (options.version) {
-    std::fprintf(out, "xy4140 %s\n", XY4140_VERSION);
-    return kExitSuccess;
-  }
+  if (const auto answered = answer_help_or_version(options, out)) return *answered;
 
   // Everything that can be refused is checked before the screen is touched
   // or a pulse is sent: the keys, the drawing, the plotter, the outputs.
@@ -119,13 +165,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     return kExitFailure;
   }
   std::unique_ptr<platform::PpdevPort> device;
-  if (options.plotter != "sim") {
-    auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
-    if (auto* message = std::get_if<std::string>(&opened)) {
-      report(err, *message);
-      return kExitFailure;
-    }
-    device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
+  if (auto message = open_device(options, device); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
   }
   Outputs outputs(options);
   if (auto message = outputs.open_trace_and_screen(); !message.empty()) {
@@ -166,29 +208,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
-
-  // The outputs are closed and the port released on every way out; the
-  // terminal is put back before any message and before a stop signal is
-  // raised again.
-  outputs.close(port);
-  device.reset();
-  if (terminal) terminal->restore();
-  terminal.reset();
-  // A stop that came when nothing was left to notice it still ends the run
-  // as that signal.
-  if (!ending.stop_signal && platform::g_stop_signal.load() != 0)
-    ending.stop_signal = platform::g_stop_signal.load();
-  if (ending.stop_signal) platform::die_of_signal(*ending.stop_signal);
-
-  int failure = kExitSuccess;
-  for (const std::string* message :
-       {&ending.failure, &outputs.screen_error, &outputs.trace_error, &outputs.drawing_error}) {
-    if (message->empty()) continue;
-    report(err, *message);
-    failure = kExitFailure;
-  }
-  if (full_screen && ending.failure.empty()) print_report(out, program, port.mechanism());
-  return failure != kExitSuccess ? failure : ending.status;
+  return finish(run, std::move(ending), device, terminal, full_screen);
 }
 
 }  // namespace xy::app

@@ -19,9 +19,12 @@ std::string choose_keys(const platform::Options& options, platform::ScreenModel&
   } else if (options.batch) {
     // The pen-change prompt: answered at once on the simulated plotter, by
     // the operator on a real one.
-    if (options.plotter != "sim")
-      choice.keys = std::make_unique<console::OperatorKeys>(screen_model, err);
-    else
+    if (options.plotter != "sim") {
+      choice.messages = std::make_unique<platform::StreamOutput>(err);
+      choice.enter = std::make_unique<platform::TerminalEnterKey>();
+      choice.keys =
+          std::make_unique<console::OperatorKeys>(screen_model, *choice.messages, *choice.enter);
+    } else
       choice.keys = std::make_unique<console::BatchKeys>();
   } else {
     auto live = std::make_unique<console::LiveKeys>();

@@ -10,10 +10,16 @@
 #include "platform/input/command_line.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/screen_model.h"
+#include "platform/system/enter_key.h"
+#include "platform/system/text_output.h"
 
 namespace xy::app {
 
 struct KeyChoice {
+  // What the operator's keys of a batch run on a real plotter write to and
+  // read Enter from; they outlive `keys`.
+  std::unique_ptr<platform::TextOutput> messages;
+  std::unique_ptr<platform::EnterKey> enter;
   std::unique_ptr<platform::Keys> keys;
   console::LiveKeys* live = nullptr;  // the full screen's keyboard, when it is that
 };

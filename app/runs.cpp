@@ -7,6 +7,8 @@
 #include "app/exit_status.h"
 #include "app/summary.h"
 #include "console/drawing_progress.h"
+#include "platform/system/steady_clock.h"
+#include "platform/system/text_output.h"
 #include "platform/system/way_out.h"
 
 namespace xy::app {
@@ -24,11 +26,13 @@ int run_batch(Run& run) {
   const Figures before = figures_of(program, run.port.mechanism());
   run.port.mechanism().clear_bounds();
   // The progress line only where a person watches standard error.
+  platform::StreamOutput err(run.err);
   std::unique_ptr<console::TerminalProgressLine> line;
   std::unique_ptr<console::DrawingProgress> progress;
   if (::isatty(::fileno(run.err))) {
-    line = std::make_unique<console::TerminalProgressLine>(run.err);
-    progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options));
+    line = std::make_unique<console::TerminalProgressLine>(err);
+    progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options),
+                                                          platform::steady_seconds);
     program.interpreter.run_observer = progress.get();
   }
   program.interpreter.run_drawing();
@@ -46,7 +50,8 @@ int run_session(Run& run, bool full_screen) {
   console::Program& program = run.program;
   int status = kExitSuccess;
   console::ScreenProgressBar bar(program.screen.model());
-  console::DrawingProgress progress(program, bar, planning_of(run.options));
+  console::DrawingProgress progress(program, bar, planning_of(run.options),
+                                    platform::steady_seconds);
   if (full_screen) program.interpreter.run_observer = &progress;
   try {
     program.start_up(run.options.file ? run.options.file->c_str() : nullptr);

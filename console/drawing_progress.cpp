@@ -1,7 +1,6 @@
 #include "console/drawing_progress.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "console/script_keys.h"
 #include "driver/port.h"
@@ -31,11 +30,6 @@ class CountingPort final : public driver::Port {
 constexpr double kFirstShowSeconds = 0.5;
 
 }  // namespace
-
-double steady_seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string clock_text(std::uint64_t seconds) {
   char text[32];
@@ -80,15 +74,13 @@ void TerminalProgressLine::show(const ProgressFigures& figures) {
   char text[96];
   const int length = std::snprintf(text, sizeof text, "\rxy4140: drawing %3d %%, %s ",
                                    figures.percent, left.c_str());
-  std::fputs(text, terminal_);
-  std::fflush(terminal_);
+  terminal_.write(text);
   if (length > 1) shown_length_ = std::max(shown_length_, static_cast<std::size_t>(length - 1));
 }
 
 void TerminalProgressLine::clear() {
   if (shown_length_ == 0) return;
-  std::fprintf(terminal_, "\r%*s\r", static_cast<int>(shown_length_), "");
-  std::fflush(terminal_);
+  terminal_.write("\r" + std::string(shown_length_, ' ') + "\r");
   shown_length_ = 0;
 }
 

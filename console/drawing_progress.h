@@ -22,12 +22,12 @@
 #include "console/program.h"
 #include "hpgl/interpreter.h"
 #include "platform/pc/screen_model.h"
+#include "platform/system/text_output.h"
 
 namespace xy::console {
 
-// Seconds on a steady clock; tests give their own.
+// Seconds on a steady clock (platform::steady_seconds); tests give their own.
 using Clock = std::function<double()>;
-double steady_seconds();
 
 struct ProgressFigures {
   int percent = 0;  // 0 to 100
@@ -64,16 +64,16 @@ class ScreenProgressBar final : public ProgressDisplay {
   bool shown_ = false;
 };
 
-// One line on a terminal, rewritten in place ("\r").
+// One line on a terminal, rewritten in place ("\r"); the terminal is not owned.
 class TerminalProgressLine final : public ProgressDisplay {
  public:
-  explicit TerminalProgressLine(std::FILE* terminal) : terminal_(terminal) {}
+  explicit TerminalProgressLine(platform::TextOutput& terminal) : terminal_(terminal) {}
   ~TerminalProgressLine() override { clear(); }
   void show(const ProgressFigures& figures) override;
   void clear() override;
 
  private:
-  std::FILE* terminal_;
+  platform::TextOutput& terminal_;
   std::size_t shown_length_ = 0;
 };
 
@@ -88,7 +88,7 @@ enum class Planning { kDryRun, kRateSoFar };
 class DrawingProgress final : public hpgl::RunObserver {
  public:
   DrawingProgress(Program& program, ProgressDisplay& display, Planning planning,
-                  Clock clock = steady_seconds)
+                  Clock clock)
       : program_(program), display_(display), planning_(planning), clock_(std::move(clock)) {}
 
   void run_started() override;

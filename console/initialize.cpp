@@ -13,8 +13,7 @@ void Program::set_default_delays() {
 
 void Program::initialize_plotter() {
   set_default_delays();
-  screen.set_background(kBlue);
-  screen.put_text_at(15, 12, "AUTO");
+  screen.set_auto_lamp(false);
   screen.put_text_at(10, 23, "Pockejte, prosim chvilku");
   // The chosen plotter always gives the data register's address, never 0.
   driver.settings.lpt_port = port_.bios_port_address();
@@ -27,9 +26,7 @@ void Program::initialize_plotter() {
   port_.homing(false);
   interpreter.plot_to(0.0f, 0.0f);
   screen.put_text_at(10, 23, "                         ");
-  screen.set_background(kCyan);
-  screen.put_text_at(15, 12, "AUTO");
-  screen.set_background(kBlue);
+  screen.set_auto_lamp(true);
 }
 
 }  // namespace xy::console

@@ -5,11 +5,12 @@
 // for Enter on the terminal, where a person stands at the plotter. With no
 // terminal the pen cannot be changed and the run stops with an error.
 
-#include <cstdio>
 #include <string>
 
 #include "platform/pc/keys.h"
 #include "platform/pc/screen_model.h"
+#include "platform/system/enter_key.h"
+#include "platform/system/text_output.h"
 
 namespace xy::console {
 
@@ -20,12 +21,11 @@ struct NoOperator {
 
 class OperatorKeys final : public platform::Keys {
  public:
-  OperatorKeys(const platform::ScreenModel& model, std::FILE* messages,
-               std::string terminal = "/dev/tty")
-      : model_(model), messages_(messages), terminal_path_(std::move(terminal)) {}
-  OperatorKeys(const OperatorKeys&) = delete;
-  OperatorKeys& operator=(const OperatorKeys&) = delete;
-  ~OperatorKeys() override;
+  // The prompt is read from `model` and written to `messages`; Enter comes
+  // from `enter`. None of them is owned.
+  OperatorKeys(const platform::ScreenModel& model, platform::TextOutput& messages,
+               platform::EnterKey& enter)
+      : model_(model), messages_(messages), enter_(enter) {}
 
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
@@ -38,9 +38,8 @@ class OperatorKeys final : public platform::Keys {
 
  private:
   const platform::ScreenModel& model_;
-  std::FILE* messages_;
-  std::string terminal_path_;
-  int terminal_ = -1;
+  platform::TextOutput& messages_;
+  platform::EnterKey& enter_;
 };
 
 }  // namespace xy::console

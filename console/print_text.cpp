@@ -18,8 +18,7 @@ constexpr char kCarriageReturn = 13;
 void Program::print_text() {
   const std::uint16_t saved_step_delay = driver.settings.step_delay;
   driver.settings.text_mode = 1;
-  screen.set_background(kBlue);
-  screen.put_text_at(15, 12, "AUTO");
+  screen.set_auto_lamp(false);
   plot_file.rewind();
   driver.settings.step_delay = kTextStepDelay;
   interpreter.draw_label_char(kCarriageReturn);
@@ -31,15 +30,11 @@ void Program::print_text() {
     done = byte == 0xFF;
     if (!done) interpreter.draw_label_char(static_cast<char>(byte));
     if (keys_.key_waiting()) {
-      auto character = static_cast<char>(keys_.read_key() & 0xFF);
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-      if (character == 'Z') done = true;
+      if (platform::upper_character(keys_.read_key()) == 'Z') done = true;
     }
   }
 
-  screen.set_background(kCyan);
-  screen.put_text_at(15, 12, "AUTO");
-  screen.set_background(kBlue);
+  screen.set_auto_lamp(true);
   screen.put_text_at(10, 21, "                                ");
   driver.settings.step_delay = saved_step_delay;
   driver.settings.text_mode = 0;

@@ -27,10 +27,8 @@ void Program::paint_main_screen() {
   screen.draw_box(59, 11, 65, 13, kBlue, kWhite, kSingleFrame);
 
   screen.set_window(1, 1, 80, 25);
-  screen.set_background(kCyan);
-  screen.put_text_at(15, 12, "AUTO");
-  screen.set_background(kBlue);
-  screen.put_text_at(60, 12, "RUCNE");
+  screen.set_auto_lamp(true);
+  screen.set_rucne_lamp(false);
 
   screen.put_text_at(10, 8, "Nazev souboru: ");
   screen.put_text_at(25, 8, console.file_name.substr(0, 12));
@@ -59,8 +57,7 @@ void Program::menu_loop() {
     console.at_menu = true;
     const std::uint16_t code = keys_.read_key();
     console.at_menu = false;
-    auto character = static_cast<char>(code & 0xFF);
-    if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    const char character = platform::upper_character(code);
     bool acted = true;
     switch (character) {
       case 'I': initialize_plotter(); break;

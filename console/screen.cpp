@@ -40,6 +40,15 @@ void Screen::number_field(std::int16_t value, char (&field)[7]) {
   if (value < 0) field[at] = '-';
 }
 
+void Screen::show_position(std::int16_t x, std::int16_t y) {
+  char x_field[7], y_field[7];
+  number_field(x, x_field);
+  number_field(y, y_field);
+  const platform::PlacedText position[] = {
+      {40, 12, "x=", 2}, {42, 12, x_field, 6}, {40, 13, "y=", 2}, {42, 13, y_field, 6}};
+  put_texts_at(position);
+}
+
 void Screen::draw_box(int left, int top, int right, int bottom, int background,
                       int foreground, int frame_style) {
   const std::uint8_t* frame = frame_style == kDoubleFrame ? kDoubleFrameSet : kSingleFrameSet;

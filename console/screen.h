@@ -38,6 +38,10 @@ class Screen {
   // Each text as put_text_at would put it, in turn, in one change of the
   // screen (the position at every move of a drawing).
   void put_texts_at(std::span<const platform::PlacedText> texts) { model_.write_texts(texts); }
+  // The pen's position in steps: "x=" and "y=" at column 40 of rows 12 and
+  // 13, each followed by its 6-cell number, as those four put_text_at would
+  // put them, in one screen change.
+  void show_position(std::int16_t x, std::int16_t y);
   // A framed box in screen coordinates; afterwards the window is the box, the
   // colours are the box's and the cursor is at window 2, 2. Never scrolls.
   void draw_box(int left, int top, int right, int bottom, int background, int foreground,

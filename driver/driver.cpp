@@ -16,7 +16,7 @@ void Driver::step_pulse(std::uint8_t code) {
   const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
   counters.wait_periods += timer_wait_periods(settings.step_delay);
   port_.step_pulses(byte, settings.step_delay, 1);
-  if (code & 0x02)
+  if (code & kAxisXBit)
     ++counters.pulses_x;
   else
     ++counters.pulses_y;
@@ -79,7 +79,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
 
   // The error term starts at (major - 1) / 2 and stays within 0 .. major - 1;
   // each major step takes minor from it, and a borrow below zero is paid
-  // back at once with a step of the minor axis (platform/step_line.h). The
+  // back at once with a step of the minor axis (driver/step_line.h). The
   // port gets the whole move and makes its runs: the same pulses in the
   // same order as one step after the other.
   StepLine line;

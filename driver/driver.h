@@ -10,16 +10,11 @@
 // the plotter but the data register's own last byte.
 
 #include <cstdint>
+#include <optional>
 
 #include "driver/port.h"
 
 namespace xy::driver {
-
-// Step codes: bits 0 and 1 of the port byte.
-inline constexpr std::uint8_t kYDown = 0;
-inline constexpr std::uint8_t kYUp = 1;
-inline constexpr std::uint8_t kXDown = 2;
-inline constexpr std::uint8_t kXUp = 3;
 
 // The system's timing and port settings, read by the driver at every use
 // and never written by it.
@@ -79,7 +74,10 @@ class Driver {
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
 
-  Port& port() { return port_; }
+  // The operator has put pen `pen` in by hand (SP), or taken every pen out
+  // (nullopt): passed on to the plotter, whose drawing colours the strokes
+  // by it. No port access, no wait.
+  void pen_inserted(std::optional<int> pen) { port_.pen_inserted(pen); }
 
  private:
   void step_pulse(std::uint8_t code);

@@ -15,7 +15,6 @@
 
 namespace xy::driver {
 
-inline constexpr std::uint8_t kGlyphPointMask = 0x3F;  // x in bits 0-2, y in bits 3-5
 inline constexpr std::uint8_t kGlyphPenDown = 0x40;
 inline constexpr std::uint8_t kGlyphLast = 0x80;
 

@@ -19,6 +19,12 @@ inline constexpr std::uint8_t kStepCodeBits = kDirectionBit | kAxisXBit;
 inline constexpr std::uint8_t kPenBit = 0x04;        // 1: pen down
 inline constexpr std::uint8_t kStrobeBit = 0x08;     // set and cleared to command one step
 
+// Step codes: the axis and direction bits (kStepCodeBits) of one step.
+inline constexpr std::uint8_t kYDown = 0;
+inline constexpr std::uint8_t kYUp = kDirectionBit;
+inline constexpr std::uint8_t kXDown = kAxisXBit;
+inline constexpr std::uint8_t kXUp = kAxisXBit | kDirectionBit;
+
 // Input clock of the PC's interval timer: one wait period is 1/1,193,182 s.
 inline constexpr double kTimerHz = 1193182.0;
 

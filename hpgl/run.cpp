@@ -19,15 +19,11 @@ void Interpreter::run_drawing() {
     }
     // The cancel test: any waiting key is taken; Z or z ends the run.
     if (keys_.key_waiting()) {
-      auto character = static_cast<char>(keys_.read_key() & 0xFF);
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-      if (character == 'Z') done = 1;
+      if (platform::upper_character(keys_.read_key()) == 'Z') done = 1;
     }
   } while (done == 0);
   if (run_observer) run_observer->run_ended();
-  screen_.set_background(console::kCyan);
-  screen_.put_text_at(15, 12, "AUTO");
-  screen_.set_background(console::kBlue);
+  screen_.set_auto_lamp(true);
   screen_.put_text_at(10, 21, "                                ");
 }
 

@@ -59,7 +59,7 @@ void Interpreter::cmd_select() {
       }
       screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
       keys_.read_key();  // whatever key it is, Z included, it only ends the wait
-      driver_.port().pen_inserted(pen);
+      driver_.pen_inserted(pen);
       screen_.put_text_at(10, 23, kBlankPromptRow);
       screen_.put_text_at(10, 24, kBlankPromptRow);
       break;

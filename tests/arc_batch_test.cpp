@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/port.h"
+
 namespace xy {
 namespace {
 
@@ -40,19 +42,19 @@ std::vector<PenStop> pen_stops(const std::string& path) {
       std::string hex;
       trace >> hex;
       const unsigned byte = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-      if ((byte & 0x08) && !(previous & 0x08)) {
-        switch (byte & 3) {
-          case 0: --y; break;
-          case 1: ++y; break;
-          case 2: --x; break;
-          case 3: ++x; break;
+      if ((byte & driver::kStrobeBit) && !(previous & driver::kStrobeBit)) {
+        switch (byte & driver::kStepCodeBits) {
+          case driver::kYDown: --y; break;
+          case driver::kYUp: ++y; break;
+          case driver::kXDown: --x; break;
+          case driver::kXUp: ++x; break;
         }
       }
       previous = byte;
     } else if (word == "wait") {
       int count = 0;
       trace >> count;
-      if (count == kPenDelay) stops.push_back({x, y, (previous & 0x04) != 0});
+      if (count == kPenDelay) stops.push_back({x, y, (previous & driver::kPenBit) != 0});
     }
   }
   return stops;

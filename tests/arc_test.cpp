@@ -17,6 +17,7 @@
 #include "console/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
+#include "fakes/interpreter_rig.h"
 #include "fakes/move_recorder.h"
 #include "hpgl/interpreter.h"
 #include "platform/system/input_file.h"
@@ -44,37 +45,18 @@ Point at(const Move& move) { return {move.x, move.y}; }
 
 // The interpreter on a driver over a move recorder, with the pen standing
 // at a whole step position.
-struct Rig {
+struct Rig : testing::InterpreterRigOver<MoveRecorder, console::BatchKeys> {
   explicit Rig(Point pen) {
-    driver.settings.step_delay = kStepDelay;
-    driver.settings.pen_delay = kPenDelay;
     interpreter.state.plot_x = static_cast<float>(pen.x);
     interpreter.state.plot_y = static_cast<float>(pen.y);
     driver.drv_set_position(static_cast<std::uint16_t>(pen.x), static_cast<std::uint16_t>(pen.y));
     port.watch(driver);
   }
 
-  // One command text as the reader leaves it in cmd_buf, then dispatched.
-  void execute(const std::string& text) {
-    auto& state = interpreter.state;
-    state.cmd_buf.fill('\0');
-    text.copy(state.cmd_buf.data(), text.size());
-    state.cmd_length = text.size();
-    interpreter.dispatch_command();
-  }
-
   // The position rows 12 and 13 show.
   Point shown() const {
     return {std::stoi(model.row_text(12).substr(41, 6)), std::stoi(model.row_text(13).substr(41, 6))};
   }
-
-  MoveRecorder port;
-  driver::Driver driver{port};
-  platform::ScreenModel model;
-  console::Screen screen{model};
-  console::BatchKeys keys;
-  platform::InputFile file;
-  hpgl::Interpreter interpreter{driver, screen, keys, file};
 };
 
 // Every chord is drawn with the pen down and preceded by exactly one pen

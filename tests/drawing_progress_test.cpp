@@ -13,6 +13,7 @@
 #include "console/drawing_progress.h"
 #include "console/program.h"
 #include "console/script_keys.h"
+#include "platform/system/text_output.h"
 #include "platform/plotter/plotter_port.h"
 
 namespace xy {
@@ -155,7 +156,8 @@ TEST(ScreenProgressBar, DrawsInRow8Columns41To78AndPutsTheCellsBack) {
 TEST(TerminalProgressLine, RewritesOneLineAndClearsIt) {
   std::FILE* terminal = std::tmpfile();
   {
-    console::TerminalProgressLine line(terminal);
+    platform::StreamOutput output(terminal);
+    console::TerminalProgressLine line(output);
     line.show(ProgressFigures{7, 3725});
     line.show(ProgressFigures{8, std::nullopt});
   }

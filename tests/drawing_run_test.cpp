@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/port.h"
 #include "fakes/files.h"
 #include "fakes/rig.h"
 
@@ -18,7 +19,7 @@ void append_pulse(std::vector<std::string>& trace, int byte, int delay) {
   std::snprintf(text, sizeof text, "out %02x", byte);
   trace.emplace_back(text);
   trace.push_back("wait " + std::to_string(delay));
-  std::snprintf(text, sizeof text, "out %02x", byte | 8);
+  std::snprintf(text, sizeof text, "out %02x", byte | driver::kStrobeBit);
   trace.emplace_back(text);
   std::snprintf(text, sizeof text, "out %02x", byte);
   trace.emplace_back(text);
@@ -125,16 +126,16 @@ TEST(ProgramRun, BatchTraceIsStartUpPlusOneRun) {
   ASSERT_EQ(std::system(run("--batch --pace none --trace " + trace_file.path() + " " + drawing.path()).c_str()), 0);
 
   std::vector<std::string> expected = {"out 00", "wait 18000"};
-  for (int i = 0; i < 1900; ++i) append_pulse(expected, 0x00, 4000);
+  for (int i = 0; i < 1900; ++i) append_pulse(expected, driver::kYDown, 4000);
   expected.insert(expected.end(), {"out 00", "wait 18000"});
   // PA8,4: to (2, 1) pen up; PD; back to (0, 0) drawn.
-  append_pulse(expected, 0x03, 4000);
-  append_pulse(expected, 0x01, 4000);
-  append_pulse(expected, 0x03, 4000);
+  append_pulse(expected, driver::kXUp, 4000);
+  append_pulse(expected, driver::kYUp, 4000);
+  append_pulse(expected, driver::kXUp, 4000);
   expected.insert(expected.end(), {"out 04", "wait 18000"});
-  append_pulse(expected, 0x06, 4000);
-  append_pulse(expected, 0x04, 4000);
-  append_pulse(expected, 0x06, 4000);
+  append_pulse(expected, driver::kPenBit | driver::kXDown, 4000);
+  append_pulse(expected, driver::kPenBit | driver::kYDown, 4000);
+  append_pulse(expected, driver::kPenBit | driver::kXDown, 4000);
   EXPECT_EQ(testing::read_lines(trace_file.path()), expected);
 }
 

@@ -28,6 +28,7 @@ TEST(KeyScript, KeysGiveTheirBiosCodes) {
       {"<Up><Down><Left><Right><PgUp><PgDn>", {0x4800, 0x5000, 0x4B00, 0x4D00, 0x4900, 0x5100}},
       {"<<1!.", {0x333C, 0x0231, 0x0221, 0x342E}},
       {"zZ ", {0x2C7A, 0x2C5A, 0x3920}},
+      {"*8", {0x092A, 0x0938}},  // the star of the typing rows, Shift+8
       {"<Up*3>k", {0x4800, 0x256B}},
   };
   for (const auto& c : cases) {
@@ -39,6 +40,17 @@ TEST(KeyScript, KeysGiveTheirBiosCodes) {
     } catch (const platform::KeysExhausted&) {
     }
     EXPECT_EQ(codes, c.codes);
+  }
+}
+
+// Every printable character but '<' typed in a script comes back from the
+// BIOS as itself: the script's keys and the BIOS's translation are one layout.
+TEST(KeyScript, EveryPrintableCharacterTypesItself) {
+  for (char c = 0x20; c <= 0x7E; ++c) {
+    if (c == '<') continue;
+    SCOPED_TRACE(::testing::Message() << "character " << c);
+    auto keys = keys_of(std::string(1, c));
+    EXPECT_EQ(keys.read_key() & 0xFF, static_cast<unsigned char>(c));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fakes/recording_sink.h"
+#include "platform/pc/keys.h"
 #include "platform/terminal/console_keys.h"
 #include "platform/terminal/kitty_keys.h"
 #include "platform/terminal/plain_terminal_keys.h"
@@ -49,6 +50,7 @@ TEST(PlainTerminalKeys, SequencesAreTaps) {
       {"a letter", "s", "1F's 9F"},
       {"a capital: Shift around it", "S", "2A 1F'S 9F AA"},
       {"a shifted sign", "_", "2A 0C'_ 8C AA"},
+      {"a star: Shift+8 of the typing rows", "*", "2A 09'* 89 AA"},
       {"Enter", "\r", "1C#0D 9C"},
       {"Backspace as DEL", "\x7f", "0E#08 8E"},
       {"Backspace as BS", "\b", "0E#08 8E"},
@@ -412,6 +414,23 @@ TEST(KeyboardSources, ModifiersFollowSwallowedKeys) {
   sink.hook.key_hold.store(0);
   push(source, "a", kStart + 1s);
   EXPECT_EQ(sink.codes(), std::vector<std::uint16_t>{0x1E61});
+}
+
+TEST(KeyCodes, UpperCharacterMakesOnlyLettersCapitals) {
+  const struct {
+    const char* name;
+    std::uint16_t code;
+    char character;
+  } cases[] = {
+      {"a", 0x1E61, 'A'},          {"z", 0x2C7A, 'Z'},
+      {"a capital stays", 0x2C5A, 'Z'}, {"a digit stays", 0x0231, '1'},
+      {"the character before a", 0x2960, '`'}, {"the character after z", 0x1A7B, '{'},
+      {"an arrow has none", platform::key::kUp, 0}, {"Esc", platform::key::kEscape, 0x1B},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::upper_character(c.code), c.character);
+  }
 }
 
 }  // namespace

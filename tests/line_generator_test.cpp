@@ -15,6 +15,10 @@ namespace {
 using testing::out;
 using testing::RecordingPort;
 using testing::wait;
+using driver::kXUp;
+using driver::kYDown;
+constexpr std::uint8_t kPen = driver::kPenBit;
+constexpr std::uint8_t kStrobe = driver::kStrobeBit;
 
 struct LineCase {
   const char* name;
@@ -50,11 +54,11 @@ TEST(LineGenerator, StepPulseIsByteWaitStrobeHighStrobeLow) {
   driver.settings.pen_delay = 18000;
   driver.drv_pen(4);
   driver.drv_move_to(1, 0);
-  driver.drv_step(0);
+  driver.drv_step(driver::kYDown);
   const std::vector<testing::PortEvent> expected = {
-      out(0x04), wait(18000),                              // pen down alone, then the pen wait
-      out(0x07), wait(4000), out(0x0F), out(0x07),         // X+ with the pen down
-      out(0x04), wait(4000), out(0x0C), out(0x04),         // raw Y- pulse
+      out(kPen), wait(18000),                                          // pen down alone, then the pen wait
+      out(kPen | kXUp), wait(4000), out(kPen | kXUp | kStrobe), out(kPen | kXUp),  // X+, pen down
+      out(kPen | kYDown), wait(4000), out(kPen | kYDown | kStrobe), out(kPen | kYDown),  // raw Y-
   };
   EXPECT_EQ(port.events, expected);
   EXPECT_EQ(driver.state.drv_x, 1);
@@ -66,11 +70,11 @@ TEST(LineGenerator, ZeroLengthMoveRewritesThePenBitFromTheReadBack) {
   driver::Driver driver(port);
   driver.settings.pen_delay = 18000;
   driver.drv_set_position(5, 5);
-  port.write_data(0x03);  // X+ lines left on the port by an earlier pulse
+  port.write_data(driver::kXUp);  // X+ lines left on the port by an earlier pulse
   port.events.clear();
-  driver.state.pen_bits = 4;
+  driver.state.pen_bits = driver::kPenBit;
   driver.drv_move_to(5, 5);
-  EXPECT_EQ(port.events, (std::vector<testing::PortEvent>{out(0x07), wait(18000)}));
+  EXPECT_EQ(port.events, (std::vector<testing::PortEvent>{out(driver::kPenBit | driver::kXUp), wait(18000)}));
 }
 
 TEST(LineGenerator, SetPositionTouchesNoPort) {
@@ -102,7 +106,7 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     SCOPED_TRACE(::testing::Message() << "(" << x0 << "," << y0 << ") -> (" << x1 << "," << y1 << ")");
     RecordingPort port;
     driver::Driver driver(port);
-    driver.state.pen_bits = trial % 2 ? 4 : 0;
+    driver.state.pen_bits = trial % 2 ? driver::kPenBit : 0;
     driver.drv_set_position(static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0));
     driver.drv_move_to(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1));
     if (x0 == x1 && y0 == y1) continue;
@@ -110,7 +114,7 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     for (const auto& event : port.events) {
       if (event.kind != testing::PortEvent::kOut) continue;
       EXPECT_EQ(event.value & 0xF0, 0);
-      EXPECT_EQ(event.value & 0x04, driver.state.pen_bits);
+      EXPECT_EQ(event.value & driver::kPenBit, driver.state.pen_bits);
     }
     const double length_x = x1 - x0, length_y = y1 - y0;
     const bool major_is_x = std::abs(x1 - x0) >= std::abs(y1 - y0);

@@ -14,6 +14,8 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fakes/fake_jog_clock.h"
+#include "fakes/hook_keys.h"
+#include "fakes/program_rig.h"
 #include "fakes/recording_port.h"
 #include "platform/input/key_script.h"
 
@@ -29,9 +31,7 @@ constexpr std::uint8_t kNormalBox = 0x1F;   // white on blue
 constexpr std::uint8_t kLitLamp = 0x3F;     // white on cyan
 constexpr std::uint8_t kUnlitLamp = 0x1F;   // white on blue
 
-struct Cell {
-  int column, row;
-};
+using testing::Cell;
 // Centres of the pen boxes and the lamps' first letters.
 constexpr Cell kPenUpBox{68, 15}, kPenDownBox{68, 21}, kAutoLamp{15, 12}, kRucneLamp{60, 12};
 
@@ -44,60 +44,20 @@ std::vector<platform::ScriptKey> script(std::string_view text) {
   return std::get<std::vector<platform::ScriptKey>>(parsed);
 }
 
-// A keyboard the test plays byte by byte. Each key read feeds the hook the
-// next group of bytes (a press, releases); every read of last_scan first
-// calls `during_hold` with its number, which may feed more bytes (repeats,
-// another key) or look at the screen.
-class HookKeys : public platform::Keys {
- public:
-  void install_kbd_hook() override {}
-  void restore_kbd_vector() override {}
-  std::uint16_t read_key() override {
-    buffered_at_read.push_back(hook.bios.peek());
-    for (;;) {
-      if (auto code = hook.bios.pop()) return *code;
-      if (next_ >= at_key_read.size()) throw platform::KeysExhausted{};
-      for (const std::uint8_t byte : at_key_read[next_++]) hook.kbd_hook(byte);
-    }
-  }
-  bool key_waiting() override { return hook.bios.peek().has_value(); }
-  std::uint8_t last_scan() override {
-    if (scan_reads_ >= kMostScanReads) {
-      ADD_FAILURE() << "a hold that never ends";
-      throw platform::KeysExhausted{};
-    }
-    if (during_hold) during_hold(scan_reads_, hook);
-    ++scan_reads_;
-    return hook.last_scan.load();
-  }
-  int scan_reads() const { return scan_reads_; }
-  void set_key_hold(bool hold) override { hook.key_hold.store(hold ? 1 : 0); }
-
-  console::KeyboardHook hook;
-  std::vector<std::vector<std::uint8_t>> at_key_read;
-  std::function<void(int read, console::KeyboardHook& hook)> during_hold;
-  // What the key buffer held when each key read began.
-  std::vector<std::optional<std::uint16_t>> buffered_at_read;
-
- private:
-  static constexpr int kMostScanReads = 1000;
-  std::size_t next_ = 0;
-  int scan_reads_ = 0;
-};
-
-// A recording port that notes the jog clock's time at every strobe, and can
-// make one timer wait take long (a stalled pass).
+// A recording port with a jog clock of its own: it notes the clock's time
+// at every strobe, and can make one timer wait take long (a stalled pass).
 class ClockedPort : public testing::RecordingPort {
  public:
-  explicit ClockedPort(testing::FakeJogClock& clock) : clock_(clock) {}
   void write_data(std::uint8_t byte) override {
     RecordingPort::write_data(byte);
-    if (byte & driver::kStrobeBit) strobe_times.push_back(clock_.time);
+    if (byte & driver::kStrobeBit) strobe_times.push_back(clock.time);
   }
   void wait(std::uint16_t count) override {
     RecordingPort::wait(count);
-    if (waits_++ == stall_at_wait) clock_.advance(stall_nanoseconds);
+    if (waits_++ == stall_at_wait) clock.advance(stall_nanoseconds);
   }
+
+  testing::FakeJogClock clock;
 
   std::vector<std::int64_t> strobe_times;
   int stall_at_wait = -1;  // counted from 0 after start-up
@@ -110,54 +70,16 @@ class ClockedPort : public testing::RecordingPort {
   }
 
  private:
-  testing::FakeJogClock& clock_;
   int waits_ = 0;
 };
 
-enum class Outcome { kProgramEnded, kUsedUpAtMenu, kUsedUpInManualControl };
-
-void PrintTo(Outcome outcome, std::ostream* os) {
-  static constexpr const char* kNames[] = {"program ended", "script used up at the menu",
-                                           "script used up in manual control"};
-  *os << kNames[static_cast<int>(outcome)];
-}
-
-// The program after start-up, with the start-up's port accesses forgotten.
+using testing::HookKeys;
+using testing::Outcome;
 template <class KeySource>
-struct Plotter {
-  template <class... Arguments>
-  explicit Plotter(Arguments&&... arguments) : keys(std::forward<Arguments>(arguments)...) {
-    program.start_up(nullptr);
-    port.events.clear();
-  }
-
-  // The menu loop until the keys are used up (or K ends it).
-  Outcome play() {
-    try {
-      program.menu_loop();
-      return Outcome::kProgramEnded;
-    } catch (const platform::KeysExhausted&) {
-      return program.console.at_menu ? Outcome::kUsedUpAtMenu : Outcome::kUsedUpInManualControl;
-    }
-  }
-
-  std::uint8_t attribute(Cell cell) const { return screen.at(cell.column, cell.row).attribute; }
-  // `length` characters from column, row (ASCII cells only).
-  std::string text_at(int column, int row, int length) const {
-    std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(screen.at(column + i, row).character);
-    return text;
-  }
-  std::uint64_t pen_commands() const { return program.driver.counters.pen_commands; }
-
-  testing::RecordingPort port;
-  platform::ScreenModel screen;
-  KeySource keys;
-  console::Program program{port, screen, keys};
-};
+using Plotter = testing::StartedProgram<KeySource>;
 
 struct ScriptPlotter : Plotter<console::ScriptKeys> {
-  explicit ScriptPlotter(std::string_view text) : Plotter(script(text)) {}
+  explicit ScriptPlotter(std::string_view text) : StartedProgram(script(text)) {}
 };
 
 Pulses repeated(const char* pulse, int count) { return Pulses(static_cast<std::size_t>(count), pulse); }
@@ -425,18 +347,11 @@ TEST(ManualControl, TheHeldKeysBoxIsLitOnlyWhileItIsHeld) {
 }
 
 // The pace of a hold, on a clock that only moves when slept on.
-struct PacedPlotter {
+struct PacedPlotter : testing::StartedProgram<console::ScriptKeys, ClockedPort> {
   PacedPlotter(std::string_view text, int steps_per_second)
-      : keys(script(text)), pacer(clock, steps_per_second) {
-    program.start_up(nullptr);
+      : StartedProgram(script(text)), pacer(port.clock, steps_per_second) {
     port.forget_start_up();
     program.set_jog_pacer(&pacer);
-  }
-  void play() {
-    try {
-      program.menu_loop();
-    } catch (const platform::KeysExhausted&) {
-    }
   }
   // Strobe times from the first, in milliseconds.
   std::vector<double> strobe_milliseconds() const {
@@ -445,12 +360,8 @@ struct PacedPlotter {
     return times;
   }
 
-  testing::FakeJogClock clock;
-  ClockedPort port{clock};
-  platform::ScreenModel screen;
-  console::ScriptKeys keys;
+  testing::FakeJogClock& clock = port.clock;
   platform::JogPacer pacer;
-  console::Program program{port, screen, keys};
 };
 
 TEST(JogRate, HeldStepsComeAtTheJogRate) {

@@ -151,7 +151,7 @@ TEST(Mechanism, PulseDecodesAsItsThreeBytes) {
       for (auto b : history) fused.on_byte(b), separate.on_byte(b);
       fused.on_pulse(byte);
       separate.on_byte(byte);
-      separate.on_byte(static_cast<std::uint8_t>(byte | 0x08));
+      separate.on_byte(static_cast<std::uint8_t>(byte | driver::kStrobeBit));
       separate.on_byte(byte);
       EXPECT_EQ(fused.position(), separate.position());
       EXPECT_EQ(fused.pen_down(), separate.pen_down());
@@ -256,7 +256,7 @@ TEST(Mechanism, ALineAtOnceIsItsRunsOneByOne) {
     whole.set_listener(&whole_events);
     runs.set_listener(&run_events);
     for (const auto byte : c.history) {
-      if (byte & 0x08) {
+      if (byte & driver::kStrobeBit) {
         whole.on_byte(byte), runs.on_byte(byte);
       } else {
         whole.on_pulse(byte), runs.on_pulse(byte);

@@ -11,6 +11,8 @@
 
 #include "console/operator_keys.h"
 #include "console/screen.h"
+#include "platform/system/enter_key.h"
+#include "platform/system/text_output.h"
 
 namespace xy {
 namespace {
@@ -39,7 +41,9 @@ TEST(OperatorKeys, ShowsThePromptAndWaitsForEnterOnTheTerminal) {
   platform::ScreenModel model;
   show_prompt(model);
   std::FILE* messages = std::tmpfile();
-  console::OperatorKeys keys(model, messages, terminal);
+  platform::StreamOutput output(messages);
+  platform::TerminalEnterKey enter(terminal);
+  console::OperatorKeys keys(model, output, enter);
   EXPECT_FALSE(keys.key_waiting()) << "a batch run is never cancelled";
   EXPECT_EQ(keys.read_key(), platform::key::kEnter);
   EXPECT_EQ(contents(messages),
@@ -66,7 +70,9 @@ TEST(OperatorKeys, WithoutATerminalAPenChangeIsAnError) {
     platform::ScreenModel model;
     show_prompt(model);
     std::FILE* messages = std::tmpfile();
-    console::OperatorKeys keys(model, messages, c.terminal);
+    platform::StreamOutput output(messages);
+    platform::TerminalEnterKey enter(c.terminal);
+    console::OperatorKeys keys(model, output, enter);
     EXPECT_THROW(keys.read_key(), console::NoOperator);
     std::fclose(messages);
   }

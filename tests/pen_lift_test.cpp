@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "driver/port.h"
 #include "fakes/files.h"
 
 extern char** environ;
@@ -76,11 +77,11 @@ TEST(PenLift, AStopSignalDuringADrawingRunLiftsThePenAfterThePulse) {
     // A whole pulse with the pen down, then the pen lift.
     ASSERT_EQ(tail[0].substr(0, 4), "out ") << tail[0];
     const int byte = hex_byte(tail[0]);
-    EXPECT_EQ(byte & 0x04, 0x04) << "the pen was down";
+    EXPECT_EQ(byte & driver::kPenBit, driver::kPenBit) << "the pen was down";
     EXPECT_EQ(tail[1], "wait 4000");
-    EXPECT_EQ(hex_byte(tail[2]), byte | 0x08) << "strobe high";
+    EXPECT_EQ(hex_byte(tail[2]), byte | driver::kStrobeBit) << "strobe high";
     EXPECT_EQ(hex_byte(tail[3]), byte) << "strobe low";
-    EXPECT_EQ(hex_byte(tail[4]), byte & ~0x04) << "the last byte: the pen lifted";
+    EXPECT_EQ(hex_byte(tail[4]), byte & ~driver::kPenBit) << "the last byte: the pen lifted";
     ::unlink(c.trace.c_str());
   }
   ::unlink(drawing.c_str());

@@ -41,7 +41,7 @@ void plot(driver::Driver& driver) {
   driver.drv_pen(4);
   driver.drv_move_to(3, 2);
   driver.drv_move_to(3, 2);
-  driver.drv_step(0);
+  driver.drv_step(driver::kYDown);
   driver.drv_pen(0);
   driver.drv_move_to(0, 0);
 }

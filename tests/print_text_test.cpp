@@ -10,8 +10,10 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
+#include "fakes/driver_rig.h"
 #include "fakes/interpreter_rig.h"
 #include "fakes/move_trace.h"
+#include "fakes/program_rig.h"
 #include "fakes/recording_port.h"
 #include "platform/input/key_script.h"
 
@@ -31,32 +33,18 @@ std::vector<platform::ScriptKey> script(const std::string& text) {
 
 // The program after start-up (the plotter initialized, the pen up at
 // (0, 0)), with `contents` as its open file and the port record cleared.
-struct Printer {
-  RecordingPort port;
-  platform::ScreenModel model;
-  console::ScriptKeys keys;
-  console::Program program{port, model, keys};
+struct Printer : testing::StartedProgram<console::ScriptKeys> {
 
   explicit Printer(const std::string& contents, const std::string& key_script = "")
-      : keys(script(key_script)) {
-    program.start_up(nullptr);
-    // A file of this test's own: ctest runs the tests side by side.
-    const std::string path = ::testing::TempDir() + "print_text_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
-    std::ofstream(path, std::ios::binary) << contents;
-    EXPECT_TRUE(program.plot_file.open(path));
-    port.events.clear();
+      : StartedProgram(script(key_script)) {
+    open_file(contents, "print_text");
   }
   // What printing `text` on a fresh turned driver makes from (0, 0): the
   // renderer's own output, checked move for move elsewhere.
   static std::vector<testing::PortEvent> turned_text(const std::string& text) {
-    RecordingPort port;
-    driver::Driver driver(port);
-    driver.settings.step_delay = 8000;
-    driver.settings.pen_delay = 18000;
-    driver.settings.text_mode = 1;
-    for (const char ch : text) driver.drv_draw_char(static_cast<unsigned char>(ch));
-    return port.events;
+    testing::DriverRig turned({8000, 18000}, 1);
+    turned.draw_text(text);
+    return turned.port.events;
   }
 };
 
@@ -128,14 +116,14 @@ TEST(PrintText, ZEndsThePrintingAfterTheByteDrawn) {
 TEST(PrintText, RestoresTheSpeedTheLampAndTheUprightFont) {
   Printer printer("AB");
   printer.program.driver.settings.step_delay = 9650;  // as VS10 left it
-  printer.model.set_background(console::kBlue);
+  printer.screen.set_background(console::kBlue);
   printer.program.screen.put_text_at(10, 21, "Neznamy prikaz: XX;");
   printer.program.print_text();
   EXPECT_EQ(printer.program.driver.settings.step_delay, 9650);
   EXPECT_EQ(printer.program.driver.settings.text_mode, 0);
-  EXPECT_EQ(printer.model.at(15, 12).attribute >> 4, console::kCyan) << "AUTO lit again";
-  EXPECT_EQ(printer.model.row_text(21).substr(9, 32), std::string(32, ' '));
-  EXPECT_EQ(printer.model.background(), console::kBlue);
+  EXPECT_EQ(printer.screen.at(15, 12).attribute >> 4, console::kCyan) << "AUTO lit again";
+  EXPECT_EQ(printer.screen.row_text(21).substr(9, 32), std::string(32, ' '));
+  EXPECT_EQ(printer.screen.background(), console::kBlue);
   for (const auto& event : printer.port.events) {
     if (event.kind == testing::PortEvent::kWait) {
       EXPECT_EQ(event.value, 8000) << "no dot in AB: every wait is a step's";
@@ -144,21 +132,17 @@ TEST(PrintText, RestoresTheSpeedTheLampAndTheUprightFont) {
 }
 
 TEST(PrintText, TheAutoLampIsOutWhilePrinting) {
-  RecordingPort port;
-  platform::ScreenModel model;
-  testing::QueuedKeys keys;
-  console::Program program(port, model, keys);
-  program.start_up(nullptr);
+  testing::StartedProgram<testing::QueuedKeys> started;
   std::vector<int> lamp_backgrounds;
   std::vector<std::uint16_t> text_modes;
-  keys.on_waiting_test = [&] {
-    lamp_backgrounds.push_back(model.at(15, 12).attribute >> 4);
-    text_modes.push_back(program.driver.settings.text_mode);
+  started.keys.on_waiting_test = [&] {
+    lamp_backgrounds.push_back(started.screen.at(15, 12).attribute >> 4);
+    text_modes.push_back(started.program.driver.settings.text_mode);
   };
-  program.print_text();  // no file: one key test, after the end is read
+  started.program.print_text();  // no file: one key test, after the end is read
   EXPECT_EQ(lamp_backgrounds, std::vector<int>{console::kBlue});
   EXPECT_EQ(text_modes, std::vector<std::uint16_t>{1});
-  EXPECT_EQ(model.at(15, 12).attribute >> 4, console::kCyan);
+  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, console::kCyan);
 }
 
 TEST(PrintText, UsesTheCharacterSizeOfTheLastSi) {
@@ -172,23 +156,18 @@ TEST(PrintText, LeavesThePlotPositionAndPenState) {
   Printer printer("AB");
   printer.program.interpreter.state.plot_x = 10.0f;
   printer.program.interpreter.state.pen_state = 'D';
-  const std::string row12 = printer.model.row_text(12);
+  const std::string row12 = printer.screen.row_text(12);
   printer.program.print_text();
   EXPECT_EQ(printer.program.interpreter.state.plot_x, 10.0f);
   EXPECT_EQ(printer.program.interpreter.state.pen_state, 'D');
-  EXPECT_EQ(printer.model.row_text(12), row12);
+  EXPECT_EQ(printer.screen.row_text(12), row12);
 }
 
 TEST(PrintText, WithNoFileOpenOnlyTheCarriageReturnMoves) {
-  RecordingPort port;
-  platform::ScreenModel model;
-  console::ScriptKeys keys(script(""));
-  console::Program program(port, model, keys);
-  program.start_up(nullptr);
-  port.events.clear();
-  program.print_text();
-  EXPECT_EQ(port.events, Printer::turned_text("\r"));
-  EXPECT_EQ(model.at(15, 12).attribute >> 4, console::kCyan);
+  testing::StartedProgram<console::ScriptKeys> started(script(""));
+  started.program.print_text();
+  EXPECT_EQ(started.port.events, Printer::turned_text("\r"));
+  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, console::kCyan);
 }
 
 TEST(PrintText, ALaterLabelIsUprightAgain) {

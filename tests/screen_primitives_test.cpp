@@ -26,6 +26,31 @@ TEST(ScreenPrimitives, PutNumberAtWritesSixCells) {
   }
 }
 
+TEST(ScreenPrimitives, ShowPositionWritesBothRowsAtColumn40) {
+  const struct {
+    const char* name;
+    std::int16_t x, y;
+    const char* row_12;
+    const char* row_13;
+  } cases[] = {
+      {"origin", 0, 0, "x=     0X", "y=     0X"},
+      {"negative and wide", -32768, 1234, "x=-32768X", "y=  1234X"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScreenModel model;
+    console::Screen screen(model);
+    screen.put_text_at(39, 12, "XXXXXXXXXX");
+    screen.put_text_at(39, 13, "XXXXXXXXXX");
+    screen.show_position(c.x, c.y);
+    EXPECT_EQ(testing::cells_at(model, 39, 12, 10), std::string("X") + c.row_12);
+    EXPECT_EQ(testing::cells_at(model, 39, 13, 10), std::string("X") + c.row_13);
+    const auto snapshot = model.snapshot();
+    EXPECT_EQ(snapshot.cursor_column, 48) << "the cursor behind the y number";
+    EXPECT_EQ(snapshot.cursor_row, 13);
+  }
+}
+
 TEST(ScreenPrimitives, FullScreenBoxDoesNotScroll) {
   platform::ScreenModel model;
   console::Screen screen(model);

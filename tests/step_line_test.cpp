@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/port.h"
 #include "driver/step_line.h"
 
 namespace xy {
@@ -35,8 +36,8 @@ std::vector<Place> places_of(const StepLine& line) {
 
 StepLine line_of(std::uint16_t major, std::uint16_t minor, std::uint16_t first_error) {
   StepLine line;
-  line.major_byte = 0x03;  // X+
-  line.minor_byte = 0x01;  // Y+
+  line.major_byte = driver::kXUp;
+  line.minor_byte = driver::kYUp;
   line.major = major;
   line.minor = minor;
   line.first_error = first_error;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "fakes/driver_rig.h"
 #include "fakes/move_trace.h"
 #include "fakes/recording_port.h"
 
@@ -24,16 +25,9 @@ constexpr bool kUp = false;
 constexpr bool kDown = true;
 constexpr testing::MoveTiming kTiming{4000, 18000};
 
-struct Plotter {
-  RecordingPort port;
-  driver::Driver driver{port};
-
-  explicit Plotter(std::uint16_t x, std::uint16_t y, std::uint16_t text_mode = 0) {
-    driver.settings.step_delay = kTiming.step_delay;
-    driver.settings.pen_delay = kTiming.pen_delay;
-    driver.settings.text_mode = text_mode;
-    driver.drv_set_position(x, y);
-  }
+struct Plotter : testing::DriverRig {
+  explicit Plotter(std::uint16_t x, std::uint16_t y, std::uint16_t text_mode = 0)
+      : DriverRig({kTiming.step_delay, kTiming.pen_delay}, text_mode, x, y) {}
   void draw(const std::vector<int>& codes) {
     for (const int code : codes) driver.drv_draw_char(static_cast<std::int16_t>(code));
   }
@@ -47,14 +41,14 @@ std::set<std::pair<int, int>> inked(const RecordingPort& port, int x, int y) {
   for (const auto& event : port.events) {
     if (event.kind != testing::PortEvent::kOut) continue;
     const auto byte = static_cast<std::uint8_t>(event.value);
-    if ((byte & 0x08) && !(previous & 0x08)) {
-      const int delta = (byte & 1) ? 1 : -1;
-      if (byte & 2)
+    if ((byte & driver::kStrobeBit) && !(previous & driver::kStrobeBit)) {
+      const int delta = (byte & driver::kDirectionBit) ? 1 : -1;
+      if (byte & driver::kAxisXBit)
         x = (x + delta) & 0xFFFF;
       else
         y = (y + delta) & 0xFFFF;
     }
-    if (byte & 0x04) points.insert({x, y});
+    if (byte & driver::kPenBit) points.insert({x, y});
     previous = byte;
   }
   return points;

@@ -182,7 +182,7 @@ class StoppingDevice : public platform::PortDevice {
  public:
   explicit StoppingDevice(std::uint64_t last_pulse) : stop_(last_pulse) {}
   void write(std::uint8_t byte) override {
-    if (byte & 0x08) stop_.pulse();
+    if (byte & driver::kStrobeBit) stop_.pulse();
   }
   std::uint16_t address() const override { return 0x378; }
 

@@ -4,30 +4,18 @@
 #include <charconv>
 
 #include "platform/pc/keys.h"
+#include "platform/pc/pc_keys.h"
 
 namespace xy::platform {
 namespace {
 
 // The key and Shift that type a printable ASCII character on a US keyboard.
 bool key_for_character(char c, ScriptKey& key) {
-  static constexpr std::string_view kRows[] = {
-      "\x02" "1!",  "\x03" "2@",  "\x04" "3#", "\x05" "4$", "\x06" "5%", "\x07" "6^",
-      "\x08" "7&",  "\x09" "8*",  "\x0A" "9(", "\x0B" "0)", "\x0C" "-_", "\x0D" "=+",
-      "\x10" "qQ",  "\x11" "wW",  "\x12" "eE", "\x13" "rR", "\x14" "tT", "\x15" "yY",
-      "\x16" "uU",  "\x17" "iI",  "\x18" "oO", "\x19" "pP", "\x1A" "[{", "\x1B" "]}",
-      "\x1E" "aA",  "\x1F" "sS",  "\x20" "dD", "\x21" "fF", "\x22" "gG", "\x23" "hH",
-      "\x24" "jJ",  "\x25" "kK",  "\x26" "lL", "\x27" ";:", "\x28" "'\"", "\x29" "`~",
-      "\x2B" "\\|", "\x2C" "zZ",  "\x2D" "xX", "\x2E" "cC", "\x2F" "vV", "\x30" "bB",
-      "\x31" "nN",  "\x32" "mM",  "\x33" ",<", "\x34" ".>", "\x35" "/?", "\x39" "  ",
-  };
-  for (const auto row : kRows) {
-    if (row[1] == c || row[2] == c) {
-      key.make = static_cast<std::uint8_t>(row[0]);
-      key.shift = row[1] != c;
-      return true;
-    }
-  }
-  return false;
+  const auto typing = key_typing(static_cast<unsigned char>(c));
+  if (!typing) return false;
+  key.make = typing->make;
+  key.shift = typing->shift;
+  return true;
 }
 
 struct Named {

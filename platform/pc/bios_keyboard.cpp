@@ -101,15 +101,6 @@ void BiosKeyboard::interrupt(std::uint8_t scan_code, bool swallowed,
   ready_.notify_one();
 }
 
-void BiosKeyboard::push(std::uint16_t code) {
-  std::lock_guard lock(mutex_);
-  const int next = (tail_ + 1) % kCapacity;
-  if (next == head_) return;
-  ring_[tail_] = code;
-  tail_ = next;
-  ready_.notify_one();
-}
-
 std::optional<std::uint16_t> BiosKeyboard::peek() const {
   std::lock_guard lock(mutex_);
   if (head_ == tail_) return std::nullopt;

@@ -28,9 +28,6 @@ class BiosKeyboard {
   std::optional<std::uint16_t> wait_pop();
   // Ends a wait_pop() under way (a signal to act on).
   void wake();
-  // Puts a key code straight into the buffer, as the BIOS would after
-  // translating it (full buffer: the key is lost, as the BIOS beeps it away).
-  void push(std::uint16_t code);
 
   // The 16-bit code a make code gives with the modifier state (0: no key).
   static std::uint16_t translate(std::uint8_t make, bool extended, bool shift, bool control,

@@ -30,8 +30,18 @@ class Keys {
   virtual void set_key_hold(bool hold) = 0;
 };
 
-// Scan codes (set 1, make codes) and BIOS key codes of the keys the program
-// reads.
+// The character of key code `code` (its low byte) with a-z made A-Z: the
+// menu, a drawing run's cancel test and text printing take a letter key
+// either way.
+inline char upper_character(std::uint16_t code) {
+  const auto character = static_cast<char>(code & 0xFF);
+  return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                              : character;
+}
+
+// Scan codes (set 1, make codes) of the keys the program reads, sends or
+// decodes, and BIOS key codes of the keys it reads. The cursor block's make
+// codes come after kExtended.
 namespace scan {
 inline constexpr std::uint8_t kEscape = 0x01;
 inline constexpr std::uint8_t kBackspace = 0x0E;
@@ -39,14 +49,24 @@ inline constexpr std::uint8_t kTab = 0x0F;
 inline constexpr std::uint8_t kEnter = 0x1C;
 inline constexpr std::uint8_t kControl = 0x1D;
 inline constexpr std::uint8_t kLeftShift = 0x2A;
+inline constexpr std::uint8_t kC = 0x2E;
 inline constexpr std::uint8_t kRightShift = 0x36;
 inline constexpr std::uint8_t kAlt = 0x38;
+inline constexpr std::uint8_t kSpace = 0x39;
+inline constexpr std::uint8_t kF1 = 0x3B;
+inline constexpr std::uint8_t kF10 = 0x44;
+inline constexpr std::uint8_t kHome = 0x47;
 inline constexpr std::uint8_t kUp = 0x48;
 inline constexpr std::uint8_t kPageUp = 0x49;
 inline constexpr std::uint8_t kLeft = 0x4B;
 inline constexpr std::uint8_t kRight = 0x4D;
+inline constexpr std::uint8_t kEnd = 0x4F;
 inline constexpr std::uint8_t kDown = 0x50;
 inline constexpr std::uint8_t kPageDown = 0x51;
+inline constexpr std::uint8_t kInsert = 0x52;
+inline constexpr std::uint8_t kDelete = 0x53;
+inline constexpr std::uint8_t kF11 = 0x57;
+inline constexpr std::uint8_t kF12 = 0x58;
 inline constexpr std::uint8_t kExtended = 0xE0;  // prefix of the cursor block
 inline constexpr std::uint8_t kBreak = 0x80;     // break code = make code + 80h
 }  // namespace scan

@@ -7,14 +7,19 @@
 namespace xy::platform {
 namespace {
 
+// The keypad's *, inside the range of the typing rows but not one of them.
+constexpr int kKeypadAsterisk = 0x37;
+
 // The US layout read backwards from the BIOS's own translation, so that the
-// two can never disagree: for each ASCII character the first key (without
-// Shift before with Shift) that types it.
+// two can never disagree: for each ASCII character the first key of the
+// typing rows (without Shift before with Shift) that types it; '*' is
+// Shift+8, not the keypad's key.
 struct TypingTable {
   std::array<std::optional<TypingKey>, 128> keys{};
   TypingTable() {
     for (int shift = 0; shift <= 1; ++shift) {
       for (int code = 0x02; code <= 0x39; ++code) {
+        if (code == kKeypadAsterisk) continue;
         const auto make_code = static_cast<std::uint8_t>(code);
         const std::uint16_t bios = BiosKeyboard::translate(make_code, false, shift != 0, false, false);
         const auto character = static_cast<std::uint8_t>(bios & 0xFF);
@@ -34,9 +39,9 @@ std::optional<TypingKey> key_typing(char32_t character) {
 }
 
 std::uint8_t function_key(int number) {
-  if (number >= 1 && number <= 10) return static_cast<std::uint8_t>(make::kF1 + number - 1);
-  if (number == 11) return make::kF11;
-  if (number == 12) return make::kF12;
+  if (number >= 1 && number <= 10) return static_cast<std::uint8_t>(scan::kF1 + number - 1);
+  if (number == 11) return scan::kF11;
+  if (number == 12) return scan::kF12;
   return 0;
 }
 
@@ -51,15 +56,15 @@ void send_break(ScanCodeSink& sink, const PcKey& key) {
 }
 
 void send_modifiers_down(ScanCodeSink& sink, Modifiers modifiers) {
-  if (modifiers.control) sink.scan_code(make::kControl, std::nullopt);
-  if (modifiers.alt) sink.scan_code(make::kAlt, std::nullopt);
-  if (modifiers.shift) sink.scan_code(make::kLeftShift, std::nullopt);
+  if (modifiers.control) sink.scan_code(scan::kControl, std::nullopt);
+  if (modifiers.alt) sink.scan_code(scan::kAlt, std::nullopt);
+  if (modifiers.shift) sink.scan_code(scan::kLeftShift, std::nullopt);
 }
 
 void send_modifiers_up(ScanCodeSink& sink, Modifiers modifiers) {
-  if (modifiers.shift) sink.scan_code(make::kLeftShift | 0x80, std::nullopt);
-  if (modifiers.alt) sink.scan_code(make::kAlt | 0x80, std::nullopt);
-  if (modifiers.control) sink.scan_code(make::kControl | 0x80, std::nullopt);
+  if (modifiers.shift) sink.scan_code(scan::kLeftShift | 0x80, std::nullopt);
+  if (modifiers.alt) sink.scan_code(scan::kAlt | 0x80, std::nullopt);
+  if (modifiers.control) sink.scan_code(scan::kControl | 0x80, std::nullopt);
 }
 
 void send_tap(ScanCodeSink& sink, const KeyStroke& stroke) {

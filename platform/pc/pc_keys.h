@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/pc/keys.h"
 #include "platform/pc/scan_code_sink.h"
 
 namespace xy::platform {
@@ -38,18 +39,6 @@ struct TypingKey {
   bool shift;
 };
 std::optional<TypingKey> key_typing(char32_t character);
-
-// Make codes of the cursor block (sent after E0h), the function keys and the
-// modifiers.
-namespace make {
-inline constexpr std::uint8_t kHome = 0x47, kUp = 0x48, kPageUp = 0x49, kLeft = 0x4B,
-                              kRight = 0x4D, kEnd = 0x4F, kDown = 0x50, kPageDown = 0x51,
-                              kInsert = 0x52, kDelete = 0x53;
-inline constexpr std::uint8_t kF1 = 0x3B, kF10 = 0x44, kF11 = 0x57, kF12 = 0x58;
-inline constexpr std::uint8_t kEscape = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C,
-                              kControl = 0x1D, kLeftShift = 0x2A, kRightShift = 0x36,
-                              kAlt = 0x38, kSpace = 0x39, kC = 0x2E;
-}  // namespace make
 
 // The make code of function key F`number` (1 to 12).
 std::uint8_t function_key(int number);

@@ -5,7 +5,7 @@
 namespace xy::platform {
 
 bool ConsoleKeys::is_c(std::uint8_t make_code) const {
-  if (keymap_.plain[make::kC] == 0) return make_code == make::kC;  // no keymap read
+  if (keymap_.plain[scan::kC] == 0) return make_code == scan::kC;  // no keymap read
   return keymap_.plain[make_code] == 'c';
 }
 
@@ -42,9 +42,9 @@ void ConsoleKeys::push(std::uint8_t byte, KeyClock::time_point) {
   }
   if (!is_break && !extended && alt()) {
     int number = 0;
-    if (make_code >= make::kF1 && make_code <= make::kF10) number = make_code - make::kF1 + 1;
-    if (make_code == make::kF11) number = 11;
-    if (make_code == make::kF12) number = 12;
+    if (make_code >= scan::kF1 && make_code <= scan::kF10) number = make_code - scan::kF1 + 1;
+    if (make_code == scan::kF11) number = 11;
+    if (make_code == scan::kF12) number = 12;
     if (number != 0 && switcher_) {
       release_all();
       switcher_->switch_to(number);

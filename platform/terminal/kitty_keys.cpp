@@ -31,7 +31,7 @@ std::optional<PcKey> keypad_key(int code, bool num_lock) {
     case 12: return PcKey{0x37, false, std::uint8_t{'*'}};
     case 13: return PcKey{0x4A, false, std::uint8_t{'-'}};
     case 14: return PcKey{0x4E, false, std::uint8_t{'+'}};
-    case 15: return PcKey{make::kEnter, true, std::uint8_t{13}};
+    case 15: return PcKey{scan::kEnter, true, std::uint8_t{13}};
     case 18: return PcKey{0x4B, false, std::nullopt};
     case 19: return PcKey{0x4D, false, std::nullopt};
     case 20: return PcKey{0x48, false, std::nullopt};
@@ -81,9 +81,9 @@ void KittyKeys::set_modifier(Modifier modifier, bool down, const PcKey& key) {
 }
 
 void KittyKeys::follow_modifiers(Modifiers modifiers) {
-  set_modifier(kShift, modifiers.shift, PcKey{make::kLeftShift, false, std::nullopt});
-  set_modifier(kControl, modifiers.control, PcKey{make::kControl, false, std::nullopt});
-  set_modifier(kAlt, modifiers.alt, PcKey{make::kAlt, false, std::nullopt});
+  set_modifier(kShift, modifiers.shift, PcKey{scan::kLeftShift, false, std::nullopt});
+  set_modifier(kControl, modifiers.control, PcKey{scan::kControl, false, std::nullopt});
+  set_modifier(kAlt, modifiers.alt, PcKey{scan::kAlt, false, std::nullopt});
 }
 
 void KittyKeys::modifier_event(Modifier modifier, const PcKey& key, Event event) {
@@ -129,7 +129,7 @@ void KittyKeys::token(const EscapeToken& token) {
     return;
   }
   if (token.kind == Kind::kEscape) {
-    const PcKey escape{make::kEscape, false, std::uint8_t{27}};
+    const PcKey escape{scan::kEscape, false, std::uint8_t{27}};
     send_make(sink_, escape);
     send_break(sink_, escape);
     return;
@@ -153,12 +153,12 @@ void KittyKeys::token(const EscapeToken& token) {
 
   const int code = token.parameter(0);
   switch (code) {
-    case kLeftShift: modifier_event(kShift, PcKey{make::kLeftShift, false, std::nullopt}, event); return;
-    case kRightShift: modifier_event(kShift, PcKey{make::kRightShift, false, std::nullopt}, event); return;
-    case kLeftControl: modifier_event(kControl, PcKey{make::kControl, false, std::nullopt}, event); return;
-    case kRightControl: modifier_event(kControl, PcKey{make::kControl, true, std::nullopt}, event); return;
-    case kLeftAlt: modifier_event(kAlt, PcKey{make::kAlt, false, std::nullopt}, event); return;
-    case kRightAlt: modifier_event(kAlt, PcKey{make::kAlt, true, std::nullopt}, event); return;
+    case kLeftShift: modifier_event(kShift, PcKey{scan::kLeftShift, false, std::nullopt}, event); return;
+    case kRightShift: modifier_event(kShift, PcKey{scan::kRightShift, false, std::nullopt}, event); return;
+    case kLeftControl: modifier_event(kControl, PcKey{scan::kControl, false, std::nullopt}, event); return;
+    case kRightControl: modifier_event(kControl, PcKey{scan::kControl, true, std::nullopt}, event); return;
+    case kLeftAlt: modifier_event(kAlt, PcKey{scan::kAlt, false, std::nullopt}, event); return;
+    case kRightAlt: modifier_event(kAlt, PcKey{scan::kAlt, true, std::nullopt}, event); return;
     default: break;
   }
   if (code >= kKeypadFirst && code <= kKeypadLast) {

@@ -82,7 +82,7 @@ void PlainTerminalKeys::token(const EscapeToken& token) {
       return;
     }
     case EscapeToken::Kind::kEscape:
-      hold_.event(KeyStroke{PcKey{make::kEscape, false, std::uint8_t{27}}, {}}, now_);
+      hold_.event(KeyStroke{PcKey{scan::kEscape, false, std::uint8_t{27}}, {}}, now_);
       return;
     case EscapeToken::Kind::kCsi:
     case EscapeToken::Kind::kSs3: {
@@ -92,7 +92,7 @@ void PlainTerminalKeys::token(const EscapeToken& token) {
         return;
       }
       if (token.kind == EscapeToken::Kind::kCsi && token.final_byte == 'Z' && token.marker == 0) {
-        hold_.event(KeyStroke{PcKey{make::kTab, false, std::nullopt}, Modifiers{true, false, false}}, now_);
+        hold_.event(KeyStroke{PcKey{scan::kTab, false, std::nullopt}, Modifiers{true, false, false}}, now_);
         return;
       }
       if (auto key = sequence_key(token)) {

@@ -8,12 +8,12 @@ PcKey plain_key(std::uint8_t make_code) { return PcKey{make_code, false, std::nu
 
 std::optional<PcKey> letter_key(char final_byte) {
   switch (final_byte) {
-    case 'A': return cursor_key(make::kUp);
-    case 'B': return cursor_key(make::kDown);
-    case 'C': return cursor_key(make::kRight);
-    case 'D': return cursor_key(make::kLeft);
-    case 'H': return cursor_key(make::kHome);
-    case 'F': return cursor_key(make::kEnd);
+    case 'A': return cursor_key(scan::kUp);
+    case 'B': return cursor_key(scan::kDown);
+    case 'C': return cursor_key(scan::kRight);
+    case 'D': return cursor_key(scan::kLeft);
+    case 'H': return cursor_key(scan::kHome);
+    case 'F': return cursor_key(scan::kEnd);
     case 'P': return plain_key(function_key(1));
     case 'Q': return plain_key(function_key(2));
     case 'S': return plain_key(function_key(4));
@@ -23,12 +23,12 @@ std::optional<PcKey> letter_key(char final_byte) {
 
 std::optional<PcKey> tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return cursor_key(make::kHome);
-    case 2: return cursor_key(make::kInsert);
-    case 3: return cursor_key(make::kDelete);
-    case 4: case 8: return cursor_key(make::kEnd);
-    case 5: return cursor_key(make::kPageUp);
-    case 6: return cursor_key(make::kPageDown);
+    case 1: case 7: return cursor_key(scan::kHome);
+    case 2: return cursor_key(scan::kInsert);
+    case 3: return cursor_key(scan::kDelete);
+    case 4: case 8: return cursor_key(scan::kEnd);
+    case 5: return cursor_key(scan::kPageUp);
+    case 6: return cursor_key(scan::kPageDown);
     case 11: case 12: case 13: case 14: case 15: return plain_key(function_key(number - 10));
     case 17: case 18: case 19: case 20: case 21: return plain_key(function_key(number - 11));
     case 23: case 24: return plain_key(function_key(number - 12));
@@ -46,7 +46,7 @@ Modifiers modifiers_of_parameter(int parameter) {
 std::optional<PcKey> sequence_key(const EscapeToken& token) {
   if (token.kind == EscapeToken::Kind::kSs3) {
     if (token.final_byte == 'R') return plain_key(function_key(3));
-    if (token.final_byte == 'M') return PcKey{make::kEnter, true, std::uint8_t{13}};
+    if (token.final_byte == 'M') return PcKey{scan::kEnter, true, std::uint8_t{13}};
     return letter_key(token.final_byte);
   }
   if (token.kind != EscapeToken::Kind::kCsi) return std::nullopt;
@@ -64,14 +64,14 @@ std::optional<KeyStroke> character_stroke(char32_t character, bool alt) {
   KeyStroke stroke;
   stroke.modifiers.alt = alt;
   switch (character) {
-    case 0x0D: stroke.key = PcKey{make::kEnter, false, std::uint8_t{13}}; return stroke;
+    case 0x0D: stroke.key = PcKey{scan::kEnter, false, std::uint8_t{13}}; return stroke;
     case 0x0A:  // Ctrl+Enter, or Ctrl+J: the BIOS gives 0Ah for both
-      stroke.key = PcKey{make::kEnter, false, std::nullopt};
+      stroke.key = PcKey{scan::kEnter, false, std::nullopt};
       stroke.modifiers.control = true;
       return stroke;
-    case 0x09: stroke.key = PcKey{make::kTab, false, std::uint8_t{9}}; return stroke;
-    case 0x08: case 0x7F: stroke.key = PcKey{make::kBackspace, false, std::uint8_t{8}}; return stroke;
-    case 0x1B: stroke.key = PcKey{make::kEscape, false, std::uint8_t{27}}; return stroke;
+    case 0x09: stroke.key = PcKey{scan::kTab, false, std::uint8_t{9}}; return stroke;
+    case 0x08: case 0x7F: stroke.key = PcKey{scan::kBackspace, false, std::uint8_t{8}}; return stroke;
+    case 0x1B: stroke.key = PcKey{scan::kEscape, false, std::uint8_t{27}}; return stroke;
     case 0x1C: stroke.key = plain_key(0x2B); stroke.modifiers.control = true; return stroke;  // Ctrl+backslash
     case 0x1D: stroke.key = plain_key(0x1B); stroke.modifiers.control = true; return stroke;  // Ctrl+]
     case 0x03: return std::nullopt;  // Ctrl+C: the emergency stop

@@ -212,16 +212,13 @@ std::unique_ptr<TerminalSession> TerminalSession::open(const ScreenModel& model,
   if (console && ::ioctl(kIn, KDSKBMODE, K_RAW) == 0) {
     g_restore.have_keyboard_mode = true;
     g_restore.keyboard_mode = keyboard_mode;
-    session->keyboard_ = KeyboardKind::kLinuxConsole;
     session->source_ = std::make_unique<ConsoleKeys>(
         keys, keymap, static_cast<ConsoleSwitcher*>(session.get()));
   } else if (!console && probe_kitty(out_fd)) {
-    session->keyboard_ = KeyboardKind::kKitty;
     profile.kitty_flags = KittyKeys::kFlags;
     profile.focus_events = true;
     session->source_ = std::make_unique<KittyKeys>(keys);
   } else {
-    session->keyboard_ = KeyboardKind::kPlainTerminal;
     profile.focus_events = !console;
     session->source_ = std::make_unique<PlainTerminalKeys>(keys);
   }

@@ -25,8 +25,6 @@
 
 namespace xy::platform {
 
-enum class KeyboardKind { kLinuxConsole, kKitty, kPlainTerminal };
-
 class TerminalSession final : private ConsoleSwitcher {
  public:
   // Takes the terminal on standard input and output. `keys` gets the
@@ -43,9 +41,6 @@ class TerminalSession final : private ConsoleSwitcher {
   // Puts the terminal back at once, without a last frame.
   void restore();
 
-  KeyboardKind keyboard() const { return keyboard_; }
-  const TerminalProfile& profile() const { return profile_; }
-
  private:
   TerminalSession(const ScreenModel& model, std::function<void()> wake_key_read);
 
@@ -57,7 +52,6 @@ class TerminalSession final : private ConsoleSwitcher {
 
   const ScreenModel& model_;
   std::function<void()> wake_key_read_;
-  KeyboardKind keyboard_ = KeyboardKind::kPlainTerminal;
   TerminalProfile profile_;
   int out_fd_ = -1;
   bool restored_ = false;

@@ -1,6 +1,8 @@
 #pragma once
-// An interpreter over fakes: a recording port, a screen model and keys that
-// a test hands out one by one, watching the screen at every key read.
+// The interpreter rig: an interpreter over fakes, a port that records (a
+// recording port, or a move recorder), a screen model, keys (by default
+// ones that a test hands out one by one, watching the screen at every key
+// read) and a drawing file, at the start-up's speeds.
 
 #include <cstdint>
 #include <deque>
@@ -44,16 +46,17 @@ class QueuedKeys : public platform::Keys {
   int reads = 0;
 };
 
-struct InterpreterRig {
-  RecordingPort port;
+template <class PortType, class KeysType>
+struct InterpreterRigOver {
+  PortType port;
   driver::Driver driver{port};
   platform::ScreenModel model;
   console::Screen screen{model};
-  QueuedKeys keys;
+  KeysType keys;
   platform::InputFile file;
   hpgl::Interpreter interpreter{driver, screen, keys, file};
 
-  InterpreterRig() {
+  InterpreterRigOver() {
     driver.settings.step_delay = 4000;
     driver.settings.pen_delay = 18000;
     screen.reset_window();
@@ -74,5 +77,7 @@ struct InterpreterRig {
                                       static_cast<std::size_t>(width));
   }
 };
+
+using InterpreterRig = InterpreterRigOver<RecordingPort, QueuedKeys>;
 
 }  // namespace xy::testing

@@ -10,9 +10,9 @@ std::vector<std::string> RecordingPort::pulses() const {
   for (const auto& event : events) {
     if (event.kind != PortEvent::kOut) continue;
     const auto byte = static_cast<std::uint8_t>(event.value);
-    if ((byte & 0x08) && !(previous & 0x08)) {
+    if ((byte & driver::kStrobeBit) && !(previous & driver::kStrobeBit)) {
       static constexpr const char* kNames[] = {"Y-", "Y+", "X-", "X+"};
-      result.emplace_back(kNames[byte & 3]);
+      result.emplace_back(kNames[byte & driver::kStepCodeBits]);
     }
     previous = byte;
   }

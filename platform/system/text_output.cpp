@@ -1,0 +1,10 @@
+#include "platform/system/text_output.h"
+
+namespace xy::platform {
+
+void StreamOutput::write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream_);
+  std::fflush(stream_);
+}
+
+}  // namespace xy::platform
