@@ -115,7 +115,8 @@ TEST_F(CleanClone, FirstSetUpCommandOpensTheMainScreenAsRootWithoutSudo) {
   if (::getuid() != 0) GTEST_SKIP() << "this case is run as root";
   const std::string command = first_set_up_command(read_file(clone_ / "README.md"));
   ASSERT_TRUE(command.starts_with("./run ")) << command;
-  const std::string drawing = fs::path(command.substr(command.rfind(' ') + 1)).filename().string();
+  // The field after "Nazev souboru: " shows the first 12 characters of the name.
+  const std::string drawing = command.substr(command.rfind(' ') + 1).substr(0, 12);
 
   const std::string path = path_without_sudo();
   ASSERT_NE(shell("PATH=" + path + " command -v sudo").status, 0) << "sudo is still on the PATH";
@@ -134,9 +135,9 @@ TEST_F(CleanClone, FirstSetUpCommandOpensTheMainScreenAsRootWithoutSudo) {
       [&] {
         const std::string screen = pane();
         return screen.find("PROGRAM OVLADANI PLOTRU") != std::string::npos &&
-               screen.find(drawing) != std::string::npos;
+               screen.find("Nazev souboru: " + drawing) != std::string::npos;
       },
-      std::chrono::seconds(1800));
+      std::chrono::seconds(900));
   const std::string screen = pane();
   EXPECT_TRUE(shown) << screen;
   EXPECT_NE(screen.find("Konec programu"), std::string::npos) << screen;
