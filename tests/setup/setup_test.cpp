@@ -157,15 +157,18 @@ TEST_F(CleanClone, CiRunTurnsTheTestsOnAndRunsEverySuite) {
 
   const Result ci = shell("cd " + quoted(clone_.string()) + " && XY4140_JOBS=6 bash .ci/run");
   ASSERT_EQ(ci.status, 0) << ci.out.substr(ci.out.size() > 20000 ? ci.out.size() - 20000 : 0);
-  // One summary line per suite: plain, sanitizers, fuzz build.
+  // One summary line per suite: plain, sanitizers, fuzz build, and the
+  // first set-up command (the rest of the setup label is this test).
   const std::regex passed("100% tests passed, 0 tests failed out of ([0-9]+)");
   std::vector<int> counts;
   for (auto it = std::sregex_iterator(ci.out.begin(), ci.out.end(), passed); it != std::sregex_iterator(); ++it)
     counts.push_back(std::stoi((*it)[1]));
-  ASSERT_EQ(counts.size(), 3u) << ci.out.substr(ci.out.size() > 5000 ? ci.out.size() - 5000 : 0);
+  ASSERT_EQ(counts.size(), 4u) << ci.out.substr(ci.out.size() > 5000 ? ci.out.size() - 5000 : 0);
   EXPECT_GT(counts[0], 100) << "the plain suite";
   EXPECT_EQ(counts[1], counts[0]) << "the sanitizer build runs the whole suite";
   EXPECT_GT(counts[2], counts[0]) << "the fuzz build adds the regressions";
+  EXPECT_EQ(counts[3], 1) << "the first set-up command";
+  EXPECT_NE(ci.out.find("FirstSetUpCommandOpensTheMainScreenAsRootWithoutSudo ...   Passed"), std::string::npos);
   EXPECT_NE(ci.out.find("fuzz_reader_regressions"), std::string::npos);
   EXPECT_EQ(ci.out.find("No tests were found"), std::string::npos);
 }
