@@ -52,6 +52,7 @@ void report(std::FILE* err, const std::string& message) {
 // name: FILE is checked under the name file selection will open.
 std::string check_batch_drawing(const platform::Options& options) {
   if (!options.batch) return {};
+  if (platform::is_folder(*options.file)) return *options.file + " is a folder, not a drawing";
   const std::string name = console::with_default_extension(*options.file);
   if (platform::is_readable_regular_file(name)) return {};
   return "cannot open the drawing " + name + " (it must be a readable regular file)";

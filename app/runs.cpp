@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "app/exit_status.h"
@@ -39,8 +40,14 @@ int run_batch(Run& run) {
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
-  print_summary(run.out, before, figures_of(program, run.port.mechanism()),
-                run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
+  const Figures after = figures_of(program, run.port.mechanism());
+  print_summary(run.out, before, after, run.port.mechanism().drawing_bounds(),
+                run.port.mechanism().travel());
+  // An empty file, a binary one or a text with no ';' gives no command at
+  // all: the figures are all 0, and standard error says why.
+  if (after.commands == before.commands)
+    std::fprintf(run.err, "xy4140: warning: %s holds no command; nothing was drawn\n",
+                 program.console.file_name.c_str());
   run.outputs.write_screen(program.screen.model());
   program.shut_down();
   return kExitSuccess;

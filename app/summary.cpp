@@ -1,12 +1,17 @@
 #include "app/summary.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/drawing_progress.h"
 #include "driver/port.h"
 
 namespace xy::app {
 namespace {
+
+constexpr std::size_t kMostFrequentUnknown = 10;
 
 std::string periods_text(std::uint64_t periods) {
   return console::clock_text(
@@ -39,6 +44,39 @@ void print_drawing_lines(std::FILE* out, const platform::StepBounds& bounds,
                static_cast<unsigned long long>(lost_y));
 }
 
+// The mnemonics of the run's unknown commands with their counts, in the
+// order of their names. A file of junk can hold thousands of mnemonics: the
+// line names the kMostFrequentUnknown most frequent (ties by name) and
+// counts the others and their commands.
+std::string unknown_list(const std::map<std::string, std::uint64_t>& before,
+                         const std::map<std::string, std::uint64_t>& after) {
+  std::vector<std::pair<std::string, std::uint64_t>> counts;
+  for (const auto& [mnemonic, count] : after) {
+    const auto it = before.find(mnemonic);
+    const std::uint64_t earlier = it == before.end() ? 0 : it->second;
+    if (count != earlier) counts.emplace_back(mnemonic, count - earlier);
+  }
+  std::uint64_t other_mnemonics = 0, other_commands = 0;
+  if (counts.size() > kMostFrequentUnknown) {
+    std::stable_sort(counts.begin(), counts.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = kMostFrequentUnknown; i < counts.size(); ++i) {
+      ++other_mnemonics;
+      other_commands += counts[i].second;
+    }
+    counts.resize(kMostFrequentUnknown);
+    std::sort(counts.begin(), counts.end());
+  }
+  std::string list;
+  for (const auto& [mnemonic, count] : counts) {
+    if (!list.empty()) list += ", ";
+    list += mnemonic + " " + std::to_string(count);
+  }
+  if (other_mnemonics > 0)
+    list += ", " + std::to_string(other_mnemonics) + " other mnemonics " + std::to_string(other_commands);
+  return list;
+}
+
 }  // namespace
 
 Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism) {
@@ -59,14 +97,7 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                    const platform::StepBounds& bounds, const platform::Travel& travel) {
   std::fprintf(out, "commands: %llu\n", static_cast<unsigned long long>(after.commands - before.commands));
   std::string unknown = std::to_string(after.unknown - before.unknown);
-  std::string list;
-  for (const auto& [mnemonic, count] : after.unknown_by_mnemonic) {
-    const auto it = before.unknown_by_mnemonic.find(mnemonic);
-    const std::uint64_t earlier = it == before.unknown_by_mnemonic.end() ? 0 : it->second;
-    if (count == earlier) continue;
-    if (!list.empty()) list += ", ";
-    list += mnemonic + " " + std::to_string(count - earlier);
-  }
+  const std::string list = unknown_list(before.unknown_by_mnemonic, after.unknown_by_mnemonic);
   if (!list.empty()) unknown += " (" + list + ")";
   std::fprintf(out, "unknown: %s\n", unknown.c_str());
   std::fprintf(out, "pulses: X %llu, Y %llu\n",

@@ -23,7 +23,8 @@ struct Figures {
 
 Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism);
 
-// The summary of one drawing run.
+// The summary of one drawing run. Its `unknown` line names at most the 10
+// most frequent mnemonics and counts the rest.
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                    const platform::StepBounds& bounds, const platform::Travel& travel);
 

@@ -1,36 +1,41 @@
 // File selection: the name from the command line or typed in the file-name
-// field, ".hpg" appended to a name without a dot, asked again until a file
-// opens.
+// field, ".hpg" appended to a name whose last part holds no dot, asked
+// again until a file opens.
 
-#include <array>
-#include <cstring>
+#include <string_view>
 
 #include "console/program.h"
 #include "platform/pc/line_input.h"
 
 namespace xy::console {
+namespace {
+
+constexpr int kFileNameField = 12;              // cells at column 25, row 8
+constexpr std::size_t kLongestTypedName = 255;  // bytes, the longest name Linux gives a file
+
+}  // namespace
 
 void Program::edit_file_name() {
-  std::array<std::uint8_t, 15> buffer{};
-  buffer[0] = 13;
-  std::memset(buffer.data() + 2, ' ', 12);
-  buffer[14] = 0;
-
   screen.set_background(kCyan);
   screen.put_text_at(25, 8, "            ");
   screen.position_cursor(25, 8);
   screen.cursor_shape(platform::kCursorShown);
-  platform::line_input(screen.model(), keys_, buffer.data());
+  const std::string typed = platform::line_input(
+      screen.model(), keys_, platform::LineField{25, 8, kFileNameField, kLongestTypedName});
   screen.set_background(kBlue);
   screen.put_text_at(25, 8, "              ");
-  const char* typed = reinterpret_cast<const char*>(buffer.data() + 2);
-  screen.put_text_at(25, 8, typed);
+  screen.put_text_at(25, 8, typed.substr(0, kFileNameField));
   console.file_name = typed;
   screen.cursor_shape(platform::kCursorHidden);
 }
 
 std::string with_default_extension(std::string name) {
-  if (name.find('.') == std::string::npos) name += ".hpg";
+  const std::size_t slash = name.rfind('/');
+  const std::string_view last = std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+  // A name ending in '/' names a folder: nothing is appended, and it does
+  // not open. An empty name becomes ".hpg", as it always did.
+  const bool folder = !name.empty() && name.back() == '/';
+  if (!folder && last.find('.') == std::string_view::npos) name += ".hpg";
   return name;
 }
 
@@ -46,7 +51,11 @@ void Program::select_file(int prompt, const std::string& name) {
     prompt = 1;
   }
   screen.put_text_at(10, 23, "                    ");
-  screen.put_text_at(25, 8, console.file_name.substr(0, 12));
+  if (console.no_file_notice) {
+    screen.put_text_at(10, 21, std::string(std::string_view(kNoFileNotice).size(), ' '));
+    console.no_file_notice = false;
+  }
+  screen.put_text_at(25, 8, console.file_name.substr(0, kFileNameField));
 }
 
 }  // namespace xy::console

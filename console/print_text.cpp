@@ -4,6 +4,13 @@
 // first line begins one line pitch beyond the pen at Y = 0. The keyboard is
 // tested after every byte read: Z ends the printing after the byte drawn.
 // The driver moves on with the text; the interpreter's position does not.
+//
+// Line ends: the font starts a new line at a carriage return and draws a
+// line feed as a blank cell. A Linux text file ends its lines with a line
+// feed alone, which would print the whole file as one line running into the
+// Y end stop; so a line feed that does not follow a carriage return is drawn
+// as a carriage return and a line feed, and every line end, LF or CR LF,
+// prints the same. Labels are not touched: this is text printing's own rule.
 
 #include "console/program.h"
 
@@ -12,6 +19,7 @@ namespace {
 
 constexpr std::uint16_t kTextStepDelay = 8000;  // timer periods per step while text is printed
 constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
 
 }  // namespace
 
@@ -24,11 +32,18 @@ void Program::print_text() {
   interpreter.draw_label_char(kCarriageReturn);
 
   bool done = false;
+  char previous = 0;  // the byte read before, none at the start of the file
   while (!done) {
     // The end of the file, a read error and a data byte FFh all end it.
     const auto byte = static_cast<unsigned char>(plot_file.next_byte());
     done = byte == 0xFF;
-    if (!done) interpreter.draw_label_char(static_cast<char>(byte));
+    if (!done) {
+      const auto character = static_cast<char>(byte);
+      if (character == kLineFeed && previous != kCarriageReturn)
+        interpreter.draw_label_char(kCarriageReturn);
+      interpreter.draw_label_char(character);
+      previous = character;
+    }
     if (keys_.key_waiting()) {
       if (platform::upper_character(keys_.read_key()) == 'Z') done = true;
     }

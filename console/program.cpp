@@ -63,12 +63,22 @@ void Program::menu_loop() {
       case 'I': initialize_plotter(); break;
       case 'J': select_file(1, console.file_name); break;
       case 'R': manual_control(); break;
-      case 'S': interpreter.run_drawing(); break;
+      case 'S': start_drawing(); break;
       case 'T': print_text(); break;
       default: acted = false; break;
     }
     if (acted && after_action) after_action();
     if (character == 'K' || character == 0x1B) return;
+  }
+}
+
+void Program::start_drawing() {
+  interpreter.run_drawing();
+  // The run found its input empty at once; the operator is told why, on
+  // the row of the run's own reports, which the run has just cleared.
+  if (!plot_file.is_open()) {
+    screen.put_text_at(10, 21, kNoFileNotice);
+    console.no_file_notice = true;
   }
 }
 

@@ -22,16 +22,22 @@ namespace xy::console {
 // The version line of the main screen (column 31, row 5).
 inline constexpr const char* kVersionLine = "verze " XY4140_VERSION " pro Linux";
 
+// What S shows on row 21 when no file has been opened yet.
+inline constexpr const char* kNoFileNotice = "Neni otevren zadny soubor";
+
 struct ConsoleState {
   // The selected name, held whole; the field at 25, 8 shows what fits in its
   // 12 cells. 12 spaces until a name is set.
   std::string file_name = "            ";
   // The menu is waiting for a key (what a used-up key script ends at).
   bool at_menu = false;
+  // Row 21 says that S found no open file; the next file opened erases it.
+  bool no_file_notice = false;
 };
 
-// The name file selection opens for `name`: ".hpg" appended when the name
-// holds no '.' anywhere.
+// The name file selection opens for `name`: ".hpg" appended when its last
+// part (after the last '/') holds no '.'; a name ending in '/' is left as it
+// is.
 std::string with_default_extension(std::string name);
 
 class Program {
@@ -63,6 +69,9 @@ class Program {
   void edit_file_name();
   void manual_control();
   void print_text();
+  // Menu key S: the drawing run of the open file; with none open, the run
+  // finds its input empty and row 21 says that no file is open.
+  void start_drawing();
 
   platform::Keys& keys() { return keys_; }
 

@@ -164,5 +164,59 @@ TEST(BatchSummary, ARealPortThatCannotBeOpenedIsOneLineBeforeAnyPulse) {
   EXPECT_TRUE(result.out.empty());
 }
 
+// The unknown line names at most the 10 most frequent mnemonics, in the
+// order of their names, and counts the others and their commands.
+TEST(BatchSummary, TheUnknownLineIsShortForAnyNumberOfMnemonics) {
+  // QA once, QB twice ... QO 15 times.
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i)
+    for (int n = 0; n <= i; ++n) fifteen += std::string("Q") + static_cast<char>('A' + i) + ";";
+  std::string twelve_once;
+  for (int i = 0; i < 12; ++i) twelve_once += std::string("R") + static_cast<char>('A' + i) + ";";
+  const struct {
+    const char* name;
+    std::string drawing;
+    const char* line;
+  } cases[] = {
+      {"ten are all named, by name", "QJ;QI;QH;QG;QF;QE;QD;QC;QB;QA;QA;",
+       "unknown: 11 (QA 2, QB 1, QC 1, QD 1, QE 1, QF 1, QG 1, QH 1, QI 1, QJ 1)"},
+      {"the ten most frequent of fifteen", fifteen,
+       "unknown: 120 (QF 6, QG 7, QH 8, QI 9, QJ 10, QK 11, QL 12, QM 13, QN 14, QO 15, "
+       "5 other mnemonics 15)"},
+      {"ties go by name", twelve_once,
+       "unknown: 12 (RA 1, RB 1, RC 1, RD 1, RE 1, RF 1, RG 1, RH 1, RI 1, RJ 1, "
+       "2 other mnemonics 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const RunResult result = run({"--batch", "--pace", "none", folder.file("d.hpg", c.drawing)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const auto lines = lines_of(result.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.line);
+  }
+}
+
+TEST(BatchSummary, AJunkFileGivesAShortUnknownLine) {
+  // Bytes of every value but FFh (which would end the input), a ';' now
+  // and then, from a fixed sequence.
+  std::string junk;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 60000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const auto byte = static_cast<char>((seed >> 16) % 255);
+    junk += (seed >> 8) % 7 == 0 ? ';' : byte;
+  }
+  TemporaryFolder folder;
+  const RunResult result = run({"--batch", "--pace", "none", folder.file("junk.hpg", junk)});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const auto lines = lines_of(result.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("unknown: ", 0), 0u);
+  EXPECT_NE(lines[1].find(" other mnemonics "), std::string::npos) << lines[1];
+  EXPECT_LE(lines[1].size(), 200u) << lines[1];
+}
+
 }  // namespace
 }  // namespace xy

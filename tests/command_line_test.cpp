@@ -190,11 +190,16 @@ TEST_F(CommandLine, ABatchRunOfAGoodDrawingSucceeds) {
 }
 
 // FILE is completed as the file selection completes it: ".hpg" is added to
-// a name without a dot, in --batch as at start-up.
+// a name whose last part holds no dot, in --batch as at start-up.
 TEST_F(CommandLine, ABatchFileWithoutADotIsOpenedWithHpgAdded) {
-  const Outcome outcome = run({"--pace", "none", "--batch", "plot"});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.out.find("commands: 4\n"), std::string::npos) << outcome.out;
+  const std::string scratch_name = scratch_.filename().string();
+  for (const std::string& name : std::vector<std::string>{"plot", "./plot", "dir/../plot", "../" + scratch_name + "/plot",
+                                 (scratch_ / "plot").string()}) {
+    SCOPED_TRACE(name);
+    const Outcome outcome = run({"--pace", "none", "--batch", name});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("commands: 4\n"), std::string::npos) << outcome.out;
+  }
 
   // A file named without the extension does not count: "plain.hpg" is what
   // would be opened, and it does not exist.
@@ -203,6 +208,48 @@ TEST_F(CommandLine, ABatchFileWithoutADotIsOpenedWithHpgAdded) {
   EXPECT_GT(missing.status, 0);
   EXPECT_NE(missing.err.find("plain.hpg"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(CommandLine, ABatchFolderIsNamedAsAFolder) {
+  for (const char* name : {"dir", "dir/", "./dir"}) {
+    SCOPED_TRACE(name);
+    const Outcome outcome = run({"--pace", "none", "--batch", name});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, std::string("xy4140: ") + name + " is a folder, not a drawing\n");
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+// A file that holds no command draws nothing: the summary says 0 and
+// standard error says why; the run itself succeeds.
+TEST_F(CommandLine, ABatchFileWithNoCommandWarns) {
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"an empty file", ""},
+      {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\xff\x3e", 12)},
+      {"a text with no ';'", "# README\nThis is no drawing.\n"},
+      {"a command cut off by the end", "PA40,40"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(scratch_ / "none.hpg", std::ios::binary) << c.content;
+    const Outcome outcome = run({"--pace", "none", "--batch", "none.hpg"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("commands: 0\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.err, "xy4140: warning: none.hpg holds no command; nothing was drawn\n");
+  }
+}
+
+TEST_F(CommandLine, DashHIsHelp) {
+  const Outcome dash_h = run({"-h"});
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(dash_h.status, 0) << dash_h.err;
+  EXPECT_EQ(dash_h.err, "");
+  EXPECT_EQ(dash_h.out.rfind("usage: xy4140", 0), 0u) << dash_h.out;
+  EXPECT_EQ(dash_h.out, help.out);
+  EXPECT_NE(dash_h.out.find("-h, --help"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,34 @@ TEST_F(TypedNames, WrongNamesAskAgainUntilOneOpens) {
   EXPECT_TRUE(good.program->plot_file.is_open());
 }
 
+TEST_F(TypedNames, PathsOpenWithTheExtensionAdded) {
+  std::filesystem::create_directories("examples");
+  std::ofstream("examples/font-specimen.hpg") << "PA4,4;";
+  const struct {
+    const char* script;
+    const char* opened;
+  } cases[] = {
+      {"Jexamples/font-specimen<Enter>K", "examples/font-specimen.hpg"},
+      {"J./examples/font-specimen<Enter>K", "./examples/font-specimen.hpg"},
+      {"Jexamples/../PLOT<Enter>K", "examples/../PLOT.hpg"},
+      {"Jexamples/font-specimen.hpg<Enter>K", "examples/font-specimen.hpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    testing::Rig rig(c.script);
+    EXPECT_FALSE(run_program(rig));
+    EXPECT_TRUE(rig.program->plot_file.is_open());
+    EXPECT_EQ(rig.program->console.file_name, c.opened);
+  }
+}
+
+TEST_F(TypedNames, OpeningAFileErasesTheNoFileNotice) {
+  testing::Rig rig("SJPLOT<Enter>K");
+  EXPECT_FALSE(run_program(rig));
+  EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 32), std::string(32, ' '));
+  EXPECT_FALSE(rig.program->console.no_file_notice);
+}
+
 TEST_F(TypedNames, LongNamesAreHeldWhole) {
   std::ofstream("ABCDEFGHIJKL.hpg") << "PA4,4;";
   testing::Rig rig("JABCDEFGHIJKL<Enter>K");
@@ -177,17 +206,28 @@ TEST(FileSelection, WithoutAFileTheRunFindsNoInput) {
 }
 
 TEST(LineInput, EditingKeys) {
+  const std::string longest(255, 'n');
   const struct {
     const char* name;
-    const char* script;
+    std::string script;
     std::string stored;
   } cases[] = {
-      {"thirteenth character refused", "ABCDEFGHIJKLM<Enter>", "ABCDEFGHIJKL"},
+      {"a thirteenth character is kept", "ABCDEFGHIJKLM<Enter>", "ABCDEFGHIJKLM"},
+      {"the path of an example fits", "examples/arcs<Enter>", "examples/arcs"},
+      {"255 characters are kept", longest + "<Enter>", longest},
+      {"the 256th character is refused", longest + "XY<Enter>", longest},
+      {"backspace after the 256th refused takes the 255th", longest + "X<Bksp><Enter>",
+       longest.substr(0, 254)},
       {"backspace takes one back", "AB<Bksp>C<Enter>", "AC"},
       {"left arrow takes one back", "AB<Left>C<Enter>", "AC"},
       {"backspace on empty does nothing", "<Bksp><Left>A<Enter>", "A"},
       {"Esc is stored", "A<Esc>B<Enter>", "A\x1b" "B"},
       {"other keys without a character ignored", "A<Up><PgDn>B<Enter>", "AB"},
+      {"Ctrl+J (a line feed) ignored", "A<Ctrl+j>B<Enter>", "AB"},
+      {"Tab ignored", "A<Tab>B<Enter>", "AB"},
+      {"Ctrl+A and Ctrl+G ignored", "<Ctrl+a>A<Ctrl+g><Enter>", "A"},
+      {"Ctrl+H is a backspace", "AB<Ctrl+h><Enter>", "A"},
+      {"Ctrl+M is an Enter", "AB<Ctrl+m>C<Enter>", "AB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +235,78 @@ TEST(LineInput, EditingKeys) {
     rig.program->edit_file_name();
     EXPECT_EQ(rig.program->console.file_name, c.stored);
     EXPECT_FALSE(rig.screen.snapshot().cursor_visible);
+    std::string shown = (c.stored + std::string(14, ' ')).substr(0, 12) + "  ";
+    std::replace(shown.begin(), shown.end(), '\x1b', '?');  // cells_at's mark for a control code
+    EXPECT_EQ(testing::cells_at(rig.screen, 25, 8, 14), shown)
+        << "the field shows the name's first 12 characters once it is entered";
   }
+}
+
+// The field while a name is typed: the script runs out inside line input,
+// so the screen is the one the operator sees at that key.
+TEST(LineInput, TheFieldScrollsToShowTheEndOfWhatIsTyped) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* field;  // cells 25 to 36 of row 8
+    int cursor_column;
+  } cases[] = {
+      {"empty", "", "            ", 25},
+      {"a short name is echoed in place", "PLOT", "PLOT        ", 29},
+      {"twelve fill the field", "ABCDEFGHIJKL", "ABCDEFGHIJKL", 37},
+      {"the thirteenth scrolls it by one", "ABCDEFGHIJKLM", "BCDEFGHIJKLM", 37},
+      {"a path shows its end", "examples/font-specimen", "ont-specimen", 37},
+      {"backspace scrolls back", "ABCDEFGHIJKLMNOP<Bksp><Bksp>", "CDEFGHIJKLMN", 37},
+      {"back to twelve and below", "ABCDEFGHIJKLM<Bksp><Bksp>", "ABCDEFGHIJK ", 36},
+      {"ignored control keys leave the field alone", "AB<Ctrl+j><Tab>C", "ABC         ", 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Rig rig(c.script);
+    EXPECT_THROW(rig.program->edit_file_name(), platform::KeysExhausted);
+    EXPECT_EQ(testing::cells_at(rig.screen, 25, 8, 12), c.field);
+    EXPECT_EQ(testing::colours_at(rig.screen, 36, 8), "3/15") << "the field is cyan";
+    EXPECT_EQ(testing::cells_at(rig.screen, 37, 8, 4), "    ") << "nothing beyond the field";
+    EXPECT_EQ(rig.screen.snapshot().cursor_column, c.cursor_column);
+    EXPECT_EQ(rig.screen.snapshot().cursor_row, 8);
+  }
+}
+
+TEST(FileSelection, DefaultExtensionLooksAtTheLastPartOfTheName) {
+  const struct {
+    const char* name;
+    const char* opened;
+  } cases[] = {
+      {"PLOT", "PLOT.hpg"},
+      {"PLOT.TXT", "PLOT.TXT"},
+      {"PLOT.", "PLOT."},
+      {"./examples/house", "./examples/house.hpg"},
+      {"../plots/house", "../plots/house.hpg"},
+      {"examples/house.hpg", "examples/house.hpg"},
+      {"drawings.d/house", "drawings.d/house.hpg"},
+      {"/home/op/house", "/home/op/house.hpg"},
+      {".hidden", ".hidden"},
+      {"examples/", "examples/"},
+      {"", ".hpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(console::with_default_extension(c.name), c.opened);
+  }
+}
+
+TEST(FileSelection, SWithoutAFileSaysSoOnRow21) {
+  testing::Rig rig("SK");
+  EXPECT_FALSE(run_program(rig));
+  EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 32), "Neni otevren zadny soubor       ");
+  EXPECT_EQ(testing::colours_at(rig.screen, 10, 21), "1/15");
+  EXPECT_EQ(rig.interpreter().counters.commands, 0u);
+
+  testing::Rig with_file("SK");
+  with_file.open_drawing("PA4,4;");
+  EXPECT_FALSE(run_program(with_file));
+  EXPECT_EQ(testing::cells_at(with_file.screen, 10, 21, 32), std::string(32, ' '))
+      << "a drawing run over an open file says nothing";
 }
 
 TEST(Menu, KeysAndTheWayOut) {

@@ -30,10 +30,14 @@ class LayerBuild : public ::testing::Test {
     scratch_ = fs::path(::testing::TempDir()) / ("xy4140_layers_" + std::to_string(::getpid()));
     fs::remove_all(scratch_);
     fs::create_directories(scratch_);
-    const fs::path source = XY4140_SOURCE;
-    fs::copy_file(source / "CMakeLists.txt", scratch_ / "CMakeLists.txt");
-    for (const char* folder : {"cmake", "app", "console", "driver", "hpgl", "platform"})
-      fs::copy(source / folder, scratch_ / folder, fs::copy_options::recursive);
+    const fs::path source = XY4140_SOURCE_DIR;
+    // The whole tree but its history and its builds: the configure step
+    // reads the install and packaging files too.
+    for (const auto& entry : fs::directory_iterator(source)) {
+      const std::string name = entry.path().filename().string();
+      if (name == ".git" || name.rfind("build", 0) == 0) continue;
+      fs::copy(entry.path(), scratch_ / name, fs::copy_options::recursive);
+    }
     const std::string configure = std::string("\"") + XY4140_CMAKE + "\" -S " + scratch_.string() +
                                   " -B " + (scratch_ / "build").string() + " -G \"" +
                                   XY4140_GENERATOR + "\" -DCMAKE_CXX_COMPILER=" + XY4140_COMPILER +

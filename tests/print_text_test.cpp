@@ -70,7 +70,11 @@ TEST(PrintText, WhatTheBytesOfTheFileBecome) {
       {"CR LF starts the next line with a blank cell", "AB\r\nC", "\rAB\r\nC"},
       {"FFh ends the printing", std::string("A\xFF" "B", 3), "\rA"},
       {"a byte 3 is skipped and leaves no gap", "A\x03" "B", "\rAB"},
-      {"a line feed alone does not start a new line", "A\nB", "\rA\nB"},
+      {"a line feed alone ends the line as CR LF does", "A\nB", "\rA\r\nB"},
+      {"a line feed first in the file is an empty first line", "\nA", "\r\r\nA"},
+      {"two line feeds leave an empty line", "A\n\nB", "\rA\r\n\r\nB"},
+      {"a carriage return alone still ends the line", "A\rB", "\rA\rB"},
+      {"LF CR: the line feed ends the line, the CR starts another", "A\n\rB", "\rA\r\n\rB"},
       {"a backspace overstrikes", "A\bB", "\rA\bB"},
       {"bit 7 is dropped; 136 is a blank cell", "\xC1\x8D\x88", "\rA\r\n"},
   };

@@ -158,12 +158,39 @@ TEST(TerminalRenderer, CursorShownAgain) {
   EXPECT_EQ(out, "\x1b[2;3H\x1b[?25h");
 }
 
-TEST(TerminalRenderer, NoticeFitsANarrowTerminal) {
-  std::string out;
-  platform::render_notice(40, 2, out);
-  EXPECT_NE(out.find("\x1b[1;1HTerminal je maly (40x2), program potre"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[2;1HZvetsete okno"), std::string::npos);
-  EXPECT_EQ(out.find("\x1b[3;1H"), std::string::npos);  // only the rows there are
+TEST(TerminalRenderer, NoticeIsWrappedToTheTerminalsWidth) {
+  const struct {
+    const char* name;
+    int columns, rows;
+    std::vector<std::string> lines;  // the rows painted, from the top
+  } cases[] = {
+      {"wide enough for every line", 79, 25,
+       {"Terminal je maly (79x25), program potrebuje 80x25.", "Zvetsete okno; program bezi dal.",
+        "The terminal is smaller than 80x25: enlarge it, the program goes on."}},
+      {"40 columns, two rows", 40, 2, {"Terminal je maly (40x2), program", "potrebuje 80x25."}},
+      {"30 columns", 30, 10,
+       {"Terminal je maly (30x10),", "program potrebuje 80x25.", "Zvetsete okno; program bezi", "dal.",
+        "The terminal is smaller than", "80x25: enlarge it, the program", "goes on."}},
+      {"a word wider than the terminal is cut", 6, 8,
+       {"Termin", "al je", "maly", "(6x8),", "progra", "m", "potreb", "uje"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    platform::render_notice(c.columns, c.rows, out);
+    std::size_t row = 0;
+    for (; row < c.lines.size(); ++row) {
+      SCOPED_TRACE(row + 1);
+      const std::string start = "\x1b[" + std::to_string(row + 1) + ";1H";
+      const auto at = out.find(start);
+      ASSERT_NE(at, std::string::npos);
+      const auto end = out.find('\x1b', at + start.size());
+      EXPECT_EQ(out.substr(at + start.size(), end == std::string::npos ? end : end - at - start.size()),
+                c.lines[row]);
+    }
+    EXPECT_EQ(out.find("\x1b[" + std::to_string(row + 1) + ";1H"), std::string::npos)
+        << "no row beyond the notice or the terminal";
+  }
 }
 
 TEST(TerminalRenderer, EnteringAndLeaving) {

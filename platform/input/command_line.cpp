@@ -57,7 +57,7 @@ std::string usage_text() {
          "  --batch              no screen: start-up, one drawing run of FILE, a summary\n"
          "  --keys SCRIPT        no screen: the keys are SCRIPT (@PATH reads it from a file)\n"
          "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
-         "  --help, --version\n"
+         "  -h, --help, --version\n"
          "\n"
          "Key script: printable characters type themselves, << is '<', and\n"
          "<Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab> <Ctrl+x>\n"
@@ -105,7 +105,7 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
     };
     std::optional<CommandLineError> error;
     std::string text;
-    if (name == "--help") {
+    if (name == "--help" || name == "-h") {
       error = flag(options.help);
     } else if (name == "--version") {
       error = flag(options.version);

@@ -71,4 +71,9 @@ bool is_readable_regular_file(const std::string& name) {
   return file.open(name);
 }
 
+bool is_folder(const std::string& name) {
+  struct stat status {};
+  return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace xy::platform

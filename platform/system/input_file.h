@@ -45,4 +45,7 @@ class InputFile {
 // True when `name` names a regular file that can be opened for reading.
 bool is_readable_regular_file(const std::string& name);
 
+// True when `name` names a folder (a link to one included).
+bool is_folder(const std::string& name);
+
 }  // namespace xy::platform

@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/pc/cp437.h"
 #include "platform/terminal/terminal_colours.h"
@@ -82,17 +84,53 @@ void render_notice(int columns, int rows, std::string& out) {
   char size[96];
   const int length = std::snprintf(size, sizeof size, "Terminal je maly (%dx%d), program potrebuje 80x25.",
                                    columns, rows);
-  const std::string lines[] = {
+  const std::string paragraphs[] = {
       std::string(size, static_cast<std::size_t>(length)),
       "Zvetsete okno; program bezi dal.",
       "The terminal is smaller than 80x25: enlarge it, the program goes on.",
   };
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : paragraphs) {
+    const std::vector<std::string> wrapped = wrap_words(paragraph, columns);
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+  }
   out += "\x1b[0m\x1b[2J";
   out += kHideCursor;
-  for (int i = 0; i < 3 && i < rows; ++i) {
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
     cursor_to(out, 1, i + 1);
-    out += lines[i].substr(0, static_cast<std::size_t>(columns > 0 ? columns : 0));
+    out += lines[static_cast<std::size_t>(i)];
   }
+}
+
+std::vector<std::string> wrap_words(const std::string& text, int columns) {
+  std::vector<std::string> lines;
+  if (columns <= 0) return lines;
+  const auto width = static_cast<std::size_t>(columns);
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    // A word wider than the terminal is cut at its width.
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (line.empty()) {
+      line = word;
+    } else if (line.size() + 1 + word.size() <= width) {
+      line += ' ' + word;
+    } else {
+      lines.push_back(std::move(line));
+      line = word;
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 std::string enter_sequence(const TerminalProfile& profile) {

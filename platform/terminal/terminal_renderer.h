@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc/screen_model.h"
 
@@ -42,8 +43,13 @@ FrameView frame_of(const ScreenSnapshot& snapshot);
 void render_frame(const FrameView* before, const FrameView& after, std::string& out);
 
 // Appends the notice shown in place of the screen while the terminal has
-// fewer than 80 columns or 25 rows (`columns` x `rows` it has).
+// fewer than 80 columns or 25 rows (`columns` x `rows` it has), its lines
+// wrapped at the terminal's width; what finds no row is left out.
 void render_notice(int columns, int rows, std::string& out);
+
+// `text` broken at its spaces into lines of at most `columns` characters;
+// a word longer than that is cut. None for a width of 0 or less.
+std::vector<std::string> wrap_words(const std::string& text, int columns);
 
 // Bytes that set the terminal up for painting (alternate screen, autowrap
 // off, cursor hidden, underline cursor shape, keyboard modes) and that put
