@@ -108,7 +108,6 @@ class SvgDrawing::Output {
 void SvgDrawing::start_stroke(StepPoint at) {
   store_.push_back(StepPoint{kHeader, pen_});
   store_.push_back(at);
-  ++strokes_;
   drawing_ = true;
   anchor_ = at;
   has_candidate_ = false;

@@ -57,9 +57,6 @@ class SvgDrawing final : public MechanismListener {
   // The SVG text (for tests).
   std::string render() const;
 
-  // Pen strokes and dots so far, the one under way included.
-  std::size_t stroke_count() const { return strokes_; }
-
  private:
   // A stroke starts with a header entry: x = kHeader, y = its pen.
   static constexpr std::int32_t kHeader = INT32_MIN;
@@ -94,7 +91,6 @@ class SvgDrawing final : public MechanismListener {
   std::optional<Signature> written_;
   std::int32_t pen_ = 1;
   bool drawing_ = false;
-  std::size_t strokes_ = 0;
   ChunkedStore<StepPoint> store_;
   ChunkedStore<LostMark, 1024> lost_;
 
