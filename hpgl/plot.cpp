@@ -15,14 +15,26 @@ void Interpreter::set_pen(std::uint8_t code) {
 void Interpreter::plot_to(float x, float y) {
   const std::int16_t xi = round_to_step(x);
   const std::int16_t yi = round_to_step(y);
-  // x= and y= with their numbers, as four put_text_at in one screen change.
+  if (defer_position)
+    deferred_position_.emplace(xi, yi);
+  else
+    show_position(xi, yi);
+  driver_.drv_move_to(static_cast<std::uint16_t>(xi), static_cast<std::uint16_t>(yi));
+}
+
+// x= and y= with their numbers, as four put_text_at in one screen change.
+void Interpreter::show_position(std::int16_t x, std::int16_t y) {
   char x_field[7], y_field[7];
-  console::Screen::number_field(xi, x_field);
-  console::Screen::number_field(yi, y_field);
+  console::Screen::number_field(x, x_field);
+  console::Screen::number_field(y, y_field);
   const platform::PlacedText position[] = {
       {40, 12, "x=", 2}, {42, 12, x_field, 6}, {40, 13, "y=", 2}, {42, 13, y_field, 6}};
   screen_.put_texts_at(position);
-  driver_.drv_move_to(static_cast<std::uint16_t>(xi), static_cast<std::uint16_t>(yi));
+}
+
+void Interpreter::show_deferred_position() {
+  if (deferred_position_) show_position(deferred_position_->first, deferred_position_->second);
+  deferred_position_.reset();
 }
 
 void Interpreter::cmd_plot() {
