@@ -107,7 +107,6 @@ class Interpreter {
   void draw_label_char(char ch);
 
  private:
-  void append(char c);
   void show_position(std::int16_t x, std::int16_t y);
   void show_deferred_position();
   int collect_command();  // read_command but the NUL behind the text

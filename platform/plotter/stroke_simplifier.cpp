@@ -1,5 +1,6 @@
 #include "platform/plotter/stroke_simplifier.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace xy::platform {
@@ -13,17 +14,36 @@ bool StrokeSimplifier::add(StepPoint at, double tolerance, StepPoint& stored) {
   if (at == anchor_ && !has_candidate_) return false;
   if (has_candidate_ && at == candidate_) {
     // Seen already: held closer now, when asked to be.
-    if (tolerance < kStaircaseTolerance) accept(at, tolerance);
+    if (tolerance < kStaircaseTolerance) {
+      if (single_)
+        candidate_tolerance_ = std::min(candidate_tolerance_, tolerance);
+      else
+        accept(at, tolerance);
+    }
     return false;
   }
-  if (!has_candidate_ || fits(at)) {
+  if (!has_candidate_) {
+    candidate_ = at;
+    has_candidate_ = true;
+    single_ = true;
+    candidate_tolerance_ = tolerance;
+    return false;
+  }
+  if (fits(at)) {
+    if (single_) {
+      // A second place joins: the cone's edges are made from the first.
+      single_ = false;
+      cone_open_ = true;
+      accept(candidate_, candidate_tolerance_);
+    }
     accept(at, tolerance);
     return false;
   }
   stored = candidate_;
   anchor_ = candidate_;
-  cone_open_ = true;
-  accept(at, tolerance);
+  candidate_ = at;
+  single_ = true;
+  candidate_tolerance_ = tolerance;
   return true;
 }
 
@@ -34,6 +54,13 @@ bool StrokeSimplifier::fits(StepPoint at) const {
   const std::int64_t forward = (at.x - candidate_.x) * std::int64_t{candidate_.x - anchor_.x} +
                                (at.y - candidate_.y) * std::int64_t{candidate_.y - anchor_.y};
   if (forward < 0) return false;
+  if (single_) {
+    const auto cx = static_cast<double>(candidate_.x - anchor_.x);
+    const auto cy = static_cast<double>(candidate_.y - anchor_.y);
+    const auto x = static_cast<double>(vx), y = static_cast<double>(vy);
+    const double off = cross(x, y, cx, cy);
+    return off * off <= candidate_tolerance_ * candidate_tolerance_ * (x * x + y * y);
+  }
   if (cone_open_) return true;
   const auto x = static_cast<double>(vx), y = static_cast<double>(vy);
   return cross(low_x_, low_y_, x, y) >= 0 && cross(x, y, high_x_, high_y_) >= 0;

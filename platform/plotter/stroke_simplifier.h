@@ -11,9 +11,11 @@
 //
 // The directions from the stored corner (the anchor) that pass close
 // enough to every place since are kept as a cone, its two edges as unit
-// vectors. The places are whole steps: the tests on them are exact sums of
-// products of small integers in doubles; a square root is taken only when
-// an edge of the cone moves.
+// vectors. While the cone holds one place C only, its edges are not made:
+// a direction v passes within t of C exactly when cross(v, C - A)^2 <=
+// t^2 |v|^2, a test in whole steps. So with chords that rarely line up,
+// as most drawings' are, no square root is taken at all; one is taken only
+// when a second place joins the cone and an edge moves.
 
 #include <cstdint>
 
@@ -32,6 +34,7 @@ class StrokeSimplifier {
     anchor_ = at;
     has_candidate_ = false;
     cone_open_ = true;
+    single_ = false;
   }
   // The path passed `at`, to be held within `tolerance`. True when the
   // corner before it must be stored: then `stored` is that corner.
@@ -57,6 +60,8 @@ class StrokeSimplifier {
   StepPoint candidate_;
   bool has_candidate_ = false;
   bool cone_open_ = true;  // no direction ruled out yet
+  bool single_ = false;    // the cone holds the candidate only; its edges are not made
+  double candidate_tolerance_ = 0;
   double low_x_ = 0, low_y_ = 0, high_x_ = 0, high_y_ = 0;
 };
 

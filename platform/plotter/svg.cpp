@@ -11,7 +11,8 @@ namespace {
 
 
 double distance(StepPoint a, StepPoint b) {
-  return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+  const auto dx = static_cast<double>(a.x - b.x), dy = static_cast<double>(a.y - b.y);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace
@@ -111,9 +112,8 @@ void SvgDrawing::put_group(SvgOutput& out, std::int32_t pen,
 void SvgDrawing::put_points(SvgOutput& out, const std::vector<StepPoint>& points,
                             bool first) const {
   for (const StepPoint& p : points) {
-    if (!first) out.put(" ", 1);
+    out.point(p, first);
     first = false;
-    out.point(p);
   }
 }
 

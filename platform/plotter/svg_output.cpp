@@ -6,8 +6,11 @@
 
 namespace xy::platform {
 
-void SvgOutput::millimetres(std::int64_t steps) {
-  if (used_ + 24 > kSize) flush();
+namespace {
+
+// Steps as millimetres into `into` (room for 24 characters): one decimal,
+// exact, none when it is 0. Returns the end.
+char* format_millimetres(char* into, std::int64_t steps) {
   char text[24];
   char* const end = text + sizeof text;
   char* at = end;  // filled from the right
@@ -25,8 +28,25 @@ void SvgOutput::millimetres(std::int64_t steps) {
   } while (magnitude != 0);
   if (negative) *--at = '-';
   const auto length = static_cast<std::size_t>(end - at);
-  std::memcpy(buffer_ + used_, at, length);
-  used_ += length;
+  std::memcpy(into, at, length);
+  return into + length;
+}
+
+}  // namespace
+
+void SvgOutput::millimetres(std::int64_t steps) {
+  if (used_ + 24 > kSize) flush();
+  used_ = static_cast<std::size_t>(format_millimetres(buffer_ + used_, steps) - buffer_);
+}
+
+void SvgOutput::point(StepPoint p, bool first) {
+  if (used_ + 64 > kSize) flush();
+  char* at = buffer_ + used_;
+  if (!first) *at++ = ' ';
+  at = format_millimetres(at, p.x);
+  *at++ = ',';
+  at = format_millimetres(at, -static_cast<std::int64_t>(p.y));
+  used_ = static_cast<std::size_t>(at - buffer_);
 }
 
 void SvgOutput::number(std::uint64_t value) {

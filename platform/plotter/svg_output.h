@@ -34,12 +34,9 @@ class SvgOutput {
   void millimetres(std::int64_t steps);
   // Y steps as the picture's millimetres (Y down).
   void picture_y(std::int64_t steps) { millimetres(-steps); }
-  // A point as "x,y" in the picture's coordinates.
-  void point(StepPoint p) {
-    millimetres(p.x);
-    put(",", 1);
-    picture_y(p.y);
-  }
+  // A point as "x,y" in the picture's coordinates, after a space unless
+  // it is `first`.
+  void point(StepPoint p, bool first = true);
   void number(std::uint64_t value);
 
   // Everything put so far handed on; false once a write failed.
