@@ -24,10 +24,16 @@ class ByteWriter {
   // True when the bytes must go out one by one: to a device or on the clock.
   // When false, writing and waiting do nothing and a move may be taken at once.
   bool takes_pulses() const { return device_ != nullptr || pace_ == Pace::kReal; }
-  // Puts `byte` on the device; notes the time at pace real.
+  // Puts `byte` on the device; notes the time at pace real, for the wait
+  // that follows.
   void write(std::uint8_t byte) {
     if (device_) device_->write(byte);
     if (pace_ == Pace::kReal) clock_gettime(CLOCK_MONOTONIC, &last_write_);
+  }
+  // Puts `byte` on the device with no wait to follow (a pulse's strobe and
+  // the byte after it): no clock read between the strobe and the next byte.
+  void write_unclocked(std::uint8_t byte) {
+    if (device_) device_->write(byte);
   }
   // At pace real, returns once the timer's wait of `count` since the last
   // write is over (driver::timer_wait_periods).

@@ -5,19 +5,18 @@ namespace xy::platform {
 PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
     : writer_(device, pace), follower_(mechanism) {
   std::size_t count = 0;
-  if (trace) observer_list_[count++] = trace;
-  observer_list_[count++] = &follower_;
-  observers_ = std::span<PortObserver*>(observer_list_, count);
+  if (trace) other_list_[count++] = trace;
+  others_ = std::span<PortObserver*>(other_list_, count);
 }
 
 void PlotterPort::write_data(std::uint8_t byte) {
   last_ = byte;
   writer_.write(byte);
-  for (PortObserver* observer : observers_) observer->byte_out(byte);
+  each([&](auto& observer) { observer.byte_out(byte); });
 }
 
 void PlotterPort::wait(std::uint16_t count) {
-  for (PortObserver* observer : observers_) observer->waited(count);
+  each([&](auto& observer) { observer.waited(count); });
   make_room();
   writer_.wait(count);
 }
@@ -26,27 +25,27 @@ void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
   const auto strobe = static_cast<std::uint8_t>(byte | driver::kStrobeBit);
   last_ = byte;
   writer_.write(byte);
-  for (PortObserver* observer : observers_) observer->pulse_begins(byte, count);
+  each([&](auto& observer) { observer.pulse_begins(byte, count); });
   make_room();
   writer_.wait(count);
   // A step is counted once its strobe went out, so a write that fails
   // leaves the drawing and the summary at the steps the plotter made.
   // The drawing's room was made in the wait: counting costs a few compares.
-  writer_.write(strobe);
-  for (PortObserver* observer : observers_) observer->strobe_out(byte);
-  writer_.write(byte);
+  writer_.write_unclocked(strobe);
+  each([&](auto& observer) { observer.strobe_out(byte); });
+  writer_.write_unclocked(byte);
 }
 
 void PlotterPort::step_pulse(std::uint8_t byte, std::uint16_t count) {
   if (writer_.takes_pulses()) return pulse(byte, count);
   last_ = byte;
-  for (PortObserver* observer : observers_) observer->pulses(byte, count, 1);
+  each([&](auto& observer) { observer.pulses(byte, count, 1); });
 }
 
 void PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
   if (!writer_.takes_pulses()) {
     last_ = byte;
-    for (PortObserver* observer : observers_) observer->pulses(byte, count, pulses);
+    each([&](auto& observer) { observer.pulses(byte, count, pulses); });
     return;
   }
   for (std::uint32_t i = 0; i < pulses; ++i) {
@@ -62,36 +61,36 @@ void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
   if (line.major == 0) return;
   if (!writer_.takes_pulses()) {
     last_ = line.last_byte();
-    for (PortObserver* observer : observers_) observer->line(line, count);
+    each([&](auto& observer) { observer.line(line, count); });
     return;
   }
   struct EarlyEnd {
-    std::span<PortObserver*> observers;
+    PlotterPort& port;
     bool done = false;
     ~EarlyEnd() {
       if (done) return;
       try {
-        for (PortObserver* observer : observers) observer->line_ends(false);
+        port.each([](auto& observer) { observer.line_ends(false); });
       } catch (...) {
         // No room for the corners: the drawing misses them, the run goes on ending.
       }
     }
-  } early_end{observers_};
-  for (PortObserver* observer : observers_) observer->line_begins(line);
+  } early_end{*this};
+  each([&](auto& observer) { observer.line_begins(line); });
   line.for_each_pulse([this, count](std::uint8_t byte) {
     pulse(byte, count);
     act_on_pending_stop();
   });
   early_end.done = true;
-  for (PortObserver* observer : observers_) observer->line_ends(true);
+  each([&](auto& observer) { observer.line_ends(true); });
 }
 
 void PlotterPort::pen_inserted(std::optional<int> pen) {
-  for (PortObserver* observer : observers_) observer->pen_inserted(pen);
+  each([&](auto& observer) { observer.pen_inserted(pen); });
 }
 
 void PlotterPort::homing(bool running) {
-  for (PortObserver* observer : observers_) observer->homing(running);
+  each([&](auto& observer) { observer.homing(running); });
 }
 
 }  // namespace xy::platform

@@ -62,16 +62,23 @@ class PlotterPort final : public driver::Port {
  private:
   // One pulse byte by byte through the writer, the observers told as it goes.
   void pulse(std::uint8_t byte, std::uint16_t count);
+  // Calls f on each observer in order: the others (the trace), then the
+  // mechanism, whose calls the compiler makes directly (it is final).
+  template <class F>
+  void each(F&& f) {
+    for (PortObserver* observer : others_) f(*observer);
+    f(follower_);
+  }
   // Inside a wait: the observers' buffers are flushed or grown here.
   void make_room() {
-    for (PortObserver* observer : observers_) observer->make_room();
+    each([](auto& observer) { observer.make_room(); });
   }
 
   ByteWriter writer_;
   MechanismFollower follower_;
-  PortObserver* observer_list_[2] = {};
-  // The observers in order: the trace (if any), the mechanism.
-  std::span<PortObserver*> observers_;
+  PortObserver* other_list_[1] = {};
+  // The observers before the mechanism: the trace, if any.
+  std::span<PortObserver*> others_;
   std::uint8_t last_ = 0;
 };
 
