@@ -6,9 +6,24 @@
 // the file, and a byte FFh outside a label, end the input; a text cut off
 // there is not executed.
 
+#include <array>
+#include <cstddef>
+
 #include "hpgl/interpreter.h"
 
 namespace xy::hpgl {
+namespace {
+
+// The bytes the reader looks at one by one: the terminators, the bytes that
+// never reach the text or start a label or an escape, the end.
+constexpr auto kSingledOut = [] {
+  std::array<bool, 256> table{};
+  for (const int c : {0x00, 0x1B, 0xFF, int{' '}, int{'\r'}, int{'\n'}, int{';'}, int{':'}, int{'L'}})
+    table[static_cast<std::size_t>(c)] = true;
+  return table;
+}();
+
+}  // namespace
 
 // The text's NUL is put behind it once, when read_command returns.
 int Interpreter::read_command() {
@@ -17,9 +32,11 @@ int Interpreter::read_command() {
   return result;
 }
 
-// The text is gathered in locals and written back once: a store of a byte
-// of text may alias anything, and would make the compiler reload the
-// state's fields and the stream's pointers after each byte.
+// Plain bytes (none of the ones the rules above single out) are copied
+// straight from the stream's read-ahead; every other byte goes the way the
+// rules say, one at a time. The text is gathered in locals and written back
+// once: a store of a byte of text may alias anything, and would make the
+// compiler reload the state's fields after each byte.
 int Interpreter::collect_command() {
   char term = ';';
   char* const text = state.cmd_buf.data();
@@ -41,6 +58,12 @@ int Interpreter::collect_command() {
     return result;
   };
   for (;;) {
+    const auto ahead = file.ahead();
+    const std::size_t room = length < kCommandCapacity ? kCommandCapacity - length : 0;
+    const std::size_t most = ahead.size() < room ? ahead.size() : room;
+    std::size_t plain = 0;
+    while (plain < most && !kSingledOut[ahead[plain]]) text[length++] = static_cast<char>(ahead[plain++]);
+    file.take(plain);
     auto c = static_cast<unsigned char>(file.next_byte());
     if (c == 0xFF) return done(1);
     if (c != ' ') {
