@@ -12,38 +12,6 @@ Mechanism::Mechanism(Travel travel, StepPoint power_on) : travel_(travel) {
   meant_ = at_;
 }
 
-bool Mechanism::can_follow_at_once(const driver::StepLine& line) const {
-  if ((line.major_byte | line.minor_byte | last_) & driver::kStrobeBit) return false;
-  if ((line.major_byte ^ line.minor_byte) & driver::kPenBit) return false;
-  if (line.minor > 0 && !((line.major_byte ^ line.minor_byte) & driver::kAxisXBit)) return false;
-  StepPoint end = at_;
-  step_place(end, line.major_byte, line.major);
-  step_place(end, line.minor_byte, line.minor);
-  return end.x >= 0 && end.x <= travel_.width && end.y >= 0 && end.y <= travel_.height;
-}
-
-bool Mechanism::follow_at_once(const driver::StepLine& line) {
-  if (line.major == 0) return true;
-  if (!can_follow_at_once(line)) return false;
-  const bool pen_down = (line.major_byte & driver::kPenBit) != 0;
-  if (pen_down != pen_down_) change_pen(pen_down);
-  const StepPoint from = at_;
-  const auto major_code = static_cast<std::uint8_t>(line.major_byte & driver::kStepCodeBits);
-  if (major_code != code_) {
-    code_ = major_code;
-    if (pen_down_) corner();
-  }
-  move_by(line);
-  last_ = line.last_byte();
-  code_ = static_cast<std::uint8_t>(last_ & driver::kStepCodeBits);
-  if (pen_down_ && line.minor > 0) {
-    // The corners within lie between the two ends, which the bounds hold.
-    bounds_.add(meant_);
-    if (listener_) listener_->went_straight(from, at_, line);
-  }
-  return true;
-}
-
 void Mechanism::end_line() {
   const driver::StepLine* line = line_;
   line_ = nullptr;
@@ -69,16 +37,6 @@ void Mechanism::corner() {
   bounds_.add(meant_);
   // Within a paced line only its first corner is told at once.
   if (listener_ && !(line_ && at_ != line_from_)) listener_->turned(at_);
-}
-
-void Mechanism::move_by(const driver::StepLine& line) {
-  const StepPoint before = at_;
-  step_place(at_, line.major_byte, line.major);
-  step_place(at_, line.minor_byte, line.minor);
-  meant_.x += at_.x - before.x;
-  meant_.y += at_.y - before.y;
-  ((line.major_byte & driver::kAxisXBit) ? steps_x_ : steps_y_) += line.major;
-  ((line.minor_byte & driver::kAxisXBit) ? steps_x_ : steps_y_) += line.minor;
 }
 
 void Mechanism::lose(std::uint8_t code, std::uint32_t count) {

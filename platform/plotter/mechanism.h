@@ -195,4 +195,47 @@ class Mechanism {
   std::uint64_t lost_x_ = 0, lost_y_ = 0, homing_steps_ = 0;
 };
 
+// Inline: a preview calls these once per move.
+inline bool Mechanism::can_follow_at_once(const driver::StepLine& line) const {
+  if ((line.major_byte | line.minor_byte | last_) & driver::kStrobeBit) return false;
+  if ((line.major_byte ^ line.minor_byte) & driver::kPenBit) return false;
+  if (line.minor > 0 && !((line.major_byte ^ line.minor_byte) & driver::kAxisXBit)) return false;
+  StepPoint end = at_;
+  step_place(end, line.major_byte, line.major);
+  step_place(end, line.minor_byte, line.minor);
+  return end.x >= 0 && end.x <= travel_.width && end.y >= 0 && end.y <= travel_.height;
+}
+
+inline bool Mechanism::follow_at_once(const driver::StepLine& line) {
+  if (line.major == 0) return true;
+  if (!can_follow_at_once(line)) return false;
+  const bool pen_down = (line.major_byte & driver::kPenBit) != 0;
+  if (pen_down != pen_down_) change_pen(pen_down);
+  const StepPoint from = at_;
+  const auto major_code = static_cast<std::uint8_t>(line.major_byte & driver::kStepCodeBits);
+  if (major_code != code_) {
+    code_ = major_code;
+    if (pen_down_) corner();
+  }
+  move_by(line);
+  last_ = line.last_byte();
+  code_ = static_cast<std::uint8_t>(last_ & driver::kStepCodeBits);
+  if (pen_down_ && line.minor > 0) {
+    // The corners within lie between the two ends, which the bounds hold.
+    bounds_.add(meant_);
+    if (listener_) listener_->went_straight(from, at_, line);
+  }
+  return true;
+}
+
+inline void Mechanism::move_by(const driver::StepLine& line) {
+  const StepPoint before = at_;
+  step_place(at_, line.major_byte, line.major);
+  step_place(at_, line.minor_byte, line.minor);
+  meant_.x += at_.x - before.x;
+  meant_.y += at_.y - before.y;
+  ((line.major_byte & driver::kAxisXBit) ? steps_x_ : steps_y_) += line.major;
+  ((line.minor_byte & driver::kAxisXBit) ? steps_x_ : steps_y_) += line.minor;
+}
+
 }  // namespace xy::platform
