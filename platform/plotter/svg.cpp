@@ -192,15 +192,19 @@ void SvgDrawing::set_live(std::string path, std::int64_t interval_ms,
 }
 
 std::string SvgDrawing::write(const std::string& path) {
-  const StepPoint at = mechanism_.position();
-  const std::uint64_t signature = changes_ * 1000003u ^
-                                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(at.x)) << 32 |
-                                   static_cast<std::uint32_t>(at.y));
+  const std::pair<std::uint64_t, StepPoint> signature{changes_, mechanism_.position()};
   if (written_ == signature) return {};
-  std::string message = strokes_.error();
-  if (message.empty()) message = pen_up_.error();
-  if (!message.empty()) return "writing the drawing " + path + " failed: " + message;
-  message = write_whole_file(path, [this](SvgOutput& out, int descriptor) { render_to(out, descriptor); });
+  const auto scratch_error = [this] {
+    const std::string message = strokes_.error();
+    return message.empty() ? pen_up_.error() : message;
+  };
+  if (const std::string message = scratch_error(); !message.empty())
+    return "writing the drawing " + path + " failed: " + message;
+  std::string message =
+      write_whole_file(path, [this](SvgOutput& out, int descriptor) { render_to(out, descriptor); });
+  // A scratch file that failed while it was copied leaves the drawing short.
+  if (message.empty() && !scratch_error().empty())
+    message = "writing the drawing " + path + " failed: " + scratch_error();
   if (message.empty()) written_ = signature;
   return message;
 }

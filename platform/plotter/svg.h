@@ -29,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/plotter/lost_marks.h"
@@ -113,7 +114,8 @@ class SvgDrawing final : public MechanismListener {
   const Mechanism& mechanism_;
   SvgOptions options_;
   std::uint64_t changes_ = 0;  // events told so far: a write depends on them
-  std::optional<std::uint64_t> written_;
+  // What the last write showed: the events told and the carriage's place.
+  std::optional<std::pair<std::uint64_t, StepPoint>> written_;
   std::int32_t pen_ = 1;
   bool drawing_ = false;
 
