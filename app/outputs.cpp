@@ -1,8 +1,21 @@
 #include "app/outputs.h"
 
+#include <ctime>
 #include <fstream>
 
 namespace xy::app {
+namespace {
+
+// How often a drawing made at the real pace is written while it goes on.
+constexpr std::int64_t kLiveIntervalMs = 3000;
+
+std::int64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
 
 std::string Outputs::open_trace_and_screen() {
   if (options_.trace) {
@@ -18,9 +31,12 @@ std::string Outputs::open_trace_and_screen() {
 
 std::string Outputs::start_drawing(platform::PlotterPort& port) {
   if (!options_.svg) return {};
-  drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism());
+  drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism(),
+                                                    platform::SvgOptions{options_.svg_fit});
   write_drawing();
   if (!drawing_error.empty()) return drawing_error;
+  // At the real pace a plot takes hours: the file follows it.
+  if (options_.pace_real) drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
   port.set_drawing(drawing_.get());
   return {};
 }

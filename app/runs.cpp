@@ -36,7 +36,9 @@ int run_batch(Run& run) {
                                                           platform::steady_seconds);
     program.interpreter.run_observer = progress.get();
   }
+  program.interpreter.defer_position = true;  // no one sees the screen until its file
   program.interpreter.run_drawing();
+  program.interpreter.defer_position = false;
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();

@@ -47,6 +47,15 @@ struct StepLine {
     }
   }
 
+  // Calls f(byte) for each pulse of the move in order: the runs of
+  // for_each_run taken one pulse at a time.
+  template <class F>
+  void for_each_pulse(F&& f) const {
+    for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
+      for (std::uint32_t i = 0; i < pulses; ++i) f(byte);
+    });
+  }
+
   // True when the move's last pulse is a minor step.
   bool ends_with_minor_step() const {
     return minor > 0 && first_error >= static_cast<std::uint32_t>(major - minor);

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "console/screen.h"
@@ -72,6 +74,10 @@ class Interpreter {
   InterpreterState state;
   RunCounters counters;
   RunObserver* run_observer = nullptr;
+  // True while no one looks at the screen (a batch run): the x= and y=
+  // fields are painted once, with the last place, when the run ends,
+  // instead of at every move.
+  bool defer_position = false;
 
   // Menu key S: draws the open file from its first byte; Z cancels between commands.
   void run_drawing();
@@ -101,13 +107,14 @@ class Interpreter {
   void draw_label_char(char ch);
 
  private:
-  void append(char c);
+  void show_deferred_position();
   int collect_command();  // read_command but the NUL behind the text
 
   driver::Driver& driver_;
   console::Screen& screen_;
   platform::Keys& keys_;
   platform::InputFile& plot_file_;
+  std::optional<std::pair<std::int16_t, std::int16_t>> deferred_position_;
 };
 
 }  // namespace xy::hpgl

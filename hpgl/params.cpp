@@ -39,6 +39,24 @@ double decimal_value(const char* start, const char* end) {
 // exponent. No hexadecimal, no "inf" or "nan". `end` is set behind the
 // number, or to `text` when no number starts there (the value is then 0).
 double convert_number(const char* text, const char** end) {
+  // The common field first: an optional minus and at most 15 digits, with
+  // no point or exponent behind them; its value is the whole number, as
+  // below (a division by 10^0).
+  {
+    const char* q = text;
+    const bool negative = *q == '-';
+    q += negative;
+    if (is_digit(*q)) {
+      std::uint64_t whole = 0;
+      const char* const first = q;
+      while (is_digit(*q) && q - first < 15) whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
+      if (!is_digit(*q) && *q != '.' && *q != 'e' && *q != 'E') {
+        *end = q;
+        const auto value = static_cast<double>(whole);
+        return negative ? -value : value;
+      }
+    }
+  }
   const char* p = text;
   while (is_white(*p)) ++p;
   const char* start = p;

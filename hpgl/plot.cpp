@@ -15,8 +15,16 @@ void Interpreter::set_pen(std::uint8_t code) {
 void Interpreter::plot_to(float x, float y) {
   const std::int16_t xi = round_to_step(x);
   const std::int16_t yi = round_to_step(y);
-  screen_.show_position(xi, yi);
+  if (defer_position)
+    deferred_position_.emplace(xi, yi);
+  else
+    screen_.show_position(xi, yi);
   driver_.drv_move_to(static_cast<std::uint16_t>(xi), static_cast<std::uint16_t>(yi));
+}
+
+void Interpreter::show_deferred_position() {
+  if (deferred_position_) screen_.show_position(deferred_position_->first, deferred_position_->second);
+  deferred_position_.reset();
 }
 
 void Interpreter::cmd_plot() {

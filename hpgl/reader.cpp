@@ -6,50 +6,84 @@
 // the file, and a byte FFh outside a label, end the input; a text cut off
 // there is not executed.
 
+#include <array>
+#include <cstddef>
+
 #include "hpgl/interpreter.h"
 
 namespace xy::hpgl {
+namespace {
+
+// The bytes the reader looks at one by one: the terminators, the bytes that
+// never reach the text or start a label or an escape, the end.
+constexpr auto kSingledOut = [] {
+  std::array<bool, 256> table{};
+  for (const int c : {0x00, 0x1B, 0xFF, int{' '}, int{'\r'}, int{'\n'}, int{';'}, int{':'}, int{'L'}})
+    table[static_cast<std::size_t>(c)] = true;
+  return table;
+}();
+
+}  // namespace
 
 // The text's NUL is put behind it once, when read_command returns.
-void Interpreter::append(char c) {
-  if (c == '\0') return;  // a NUL cannot be held in the text
-  if (state.cmd_length >= kCommandCapacity) {
-    state.cmd_too_long = true;
-    return;
-  }
-  state.cmd_buf[state.cmd_length++] = c;
-}
-
 int Interpreter::read_command() {
   const int result = collect_command();
   state.cmd_buf[state.cmd_length] = '\0';
   return result;
 }
 
+// Plain bytes (none of the ones the rules above single out) are copied
+// straight from the stream's read-ahead; every other byte goes the way the
+// rules say, one at a time. The text is gathered in locals and written back
+// once: a store of a byte of text may alias anything, and would make the
+// compiler reload the state's fields after each byte.
 int Interpreter::collect_command() {
   char term = ';';
+  char* const text = state.cmd_buf.data();
+  std::size_t length = state.cmd_length;
+  bool too_long = state.cmd_too_long;
+  platform::InputFile& file = plot_file_;
+  const char label_term = state.label_term;
+  const auto put = [&](char c) {
+    if (c == '\0') return;  // a NUL cannot be held in the text
+    if (length >= kCommandCapacity) {
+      too_long = true;
+      return;
+    }
+    text[length++] = c;
+  };
+  const auto done = [&](int result) {
+    state.cmd_length = length;
+    state.cmd_too_long = too_long;
+    return result;
+  };
   for (;;) {
-    auto c = static_cast<unsigned char>(plot_file_.next_byte());
-    if (c == 0xFF) return 1;
+    const auto ahead = file.ahead();
+    const std::size_t room = length < kCommandCapacity ? kCommandCapacity - length : 0;
+    const std::size_t most = ahead.size() < room ? ahead.size() : room;
+    std::size_t plain = 0;
+    while (plain < most && !kSingledOut[ahead[plain]]) text[length++] = static_cast<char>(ahead[plain++]);
+    file.take(plain);
+    auto c = static_cast<unsigned char>(file.next_byte());
+    if (c == 0xFF) return done(1);
     if (c != ' ') {
       if (c == 0x1B) term = ':';
-      if (c != '\r' && c != '\n') append(static_cast<char>(c));
+      if (c != '\r' && c != '\n') put(static_cast<char>(c));
       if (c == 'L') {
-        c = static_cast<unsigned char>(plot_file_.next_byte());
-        append(static_cast<char>(c));
+        c = static_cast<unsigned char>(file.next_byte());
+        put(static_cast<char>(c));
         if (c == 'B') {
           for (;;) {
-            const int label_byte = plot_file_.next_byte();
-            if (label_byte < 0) return 1;
-            append(static_cast<char>(label_byte));
-            if (static_cast<char>(label_byte) == state.label_term) break;
+            const int label_byte = file.next_byte();
+            if (label_byte < 0) return done(1);
+            put(static_cast<char>(label_byte));
+            if (static_cast<char>(label_byte) == label_term) break;
           }
           c = ';';
         }
       }
     }
-    if (static_cast<char>(c) == term) return 0;
+    if (static_cast<char>(c) == term) return done(0);
   }
 }
-
 }  // namespace xy::hpgl

@@ -6,6 +6,11 @@ void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
   plot_file_.rewind();
+  // The deferred x= and y= are painted however the run ends.
+  struct PositionShown {
+    Interpreter& interpreter;
+    ~PositionShown() { interpreter.show_deferred_position(); }
+  } position_shown{*this};
   int done = 0;
   do {
     state.cmd_buf[0] = '\0';

@@ -198,5 +198,23 @@ TEST(Parser, NumbersAreStrtodsValues) {
   }
 }
 
+// The whole numbers the parser reads on its shortest way, and their
+// neighbours that leave it: each value is strtod's to the bit, and each
+// field ends where strtod's number does.
+TEST(Parser, WholeNumbersKeepStrtodsValuesAtTheFastPathsEdges) {
+  const char* const numbers[] = {"0",    "-0",   "007",      "123456789012345", "1234567890123456",
+                                 "-999999999999999", "12e3", "12E-2", "12e", "5.", "5.5",
+                                 "+7",   "65535", "-32768",   "99999999999999999999"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    const bool exponent_without_digits = std::string(number).ends_with("e");
+    testing::Rig rig;
+    std::snprintf(rig.state().cmd_buf.data(), rig.state().cmd_buf.size(), "PA%s,3;", number);
+    ASSERT_EQ(rig.interpreter().parse_params(), exponent_without_digits ? 3 : 2);
+    EXPECT_EQ(bits_of(rig.state().params[0]), bits_of(std::strtod(number, nullptr)));
+    EXPECT_EQ(rig.state().params[exponent_without_digits ? 2 : 1], 3.0) << "the next field";
+  }
+}
+
 }  // namespace
 }  // namespace xy

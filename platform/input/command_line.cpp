@@ -48,7 +48,10 @@ std::string usage_text() {
          "                       without a dot); further arguments are ignored\n"
          "  --plotter P          sim (the simulated plotter, default) or /dev/parportN\n"
          "  --trace PATH         write every port byte and timer wait to PATH\n"
-         "  --svg PATH           write the drawing as SVG to PATH\n"
+         "  --svg PATH           write the drawing as SVG to PATH (at pace real also\n"
+         "                       every few seconds while it is drawn)\n"
+         "  --svg-fit            the SVG shows the drawing with a margin, not the whole\n"
+         "                       travel\n"
          "  --pace real|none     spend the timer waits (default) or only count them\n"
          "  --jog-rate N         steps per second of a held key in manual control\n"
          "                       (default 250)\n"
@@ -111,6 +114,8 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
       error = flag(options.version);
     } else if (name == "--batch") {
       error = flag(options.batch);
+    } else if (name == "--svg-fit") {
+      error = flag(options.svg_fit);
     } else if (name == "--plotter") {
       if (!(error = value(text))) {
         if (text != "sim" && !text.starts_with("/dev/"))

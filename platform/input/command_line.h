@@ -19,6 +19,7 @@ struct Options {
   std::string plotter = "sim";
   std::optional<std::string> trace;
   std::optional<std::string> svg;
+  bool svg_fit = false;  // the SVG shows the drawing's bounds, not the whole travel
   bool pace_real = true;
   bool pace_given = false;
   // Steps per second of a held key in manual control. The default is a

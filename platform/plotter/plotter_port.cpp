@@ -2,74 +2,95 @@
 
 namespace xy::platform {
 
-void PlotterPort::paced_step_pulse(std::uint8_t byte, std::uint16_t count) {
-  const auto strobe = static_cast<std::uint8_t>(byte | 0x08);
+PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
+    : writer_(device, pace), follower_(mechanism) {
+  std::size_t count = 0;
+  if (trace) other_list_[count++] = trace;
+  others_ = std::span<PortObserver*>(other_list_, count);
+}
+
+void PlotterPort::write_data(std::uint8_t byte) {
   last_ = byte;
-  if (device_) device_->write(byte);
-  if (pace_ == Pace::kReal) clock_gettime(CLOCK_MONOTONIC, &last_write_);
-  if (device_)
-    mechanism_.on_byte(byte);  // the pen's bit; the step follows its strobe below
-  else
-    mechanism_.on_pulse(byte);
-  if (trace_) {
-    trace_->out(byte);
-    trace_->wait(count);
-    trace_->out(strobe);
-    trace_->out(byte);
-  }
+  writer_.write(byte);
+  each([&](auto& observer) { observer.byte_out(byte); });
+}
+
+void PlotterPort::wait(std::uint16_t count) {
+  each([&](auto& observer) { observer.waited(count); });
   make_room();
-  if (pace_ == Pace::kReal) spin(count);
-  if (device_) {
-    // A step is counted once its strobe went out, so a write that fails
-    // leaves the drawing and the summary at the steps the plotter made.
-    // The drawing's room was made in the wait: counting costs a few compares.
-    device_->write(strobe);
-    mechanism_.on_byte(strobe);
-    device_->write(byte);
-    mechanism_.on_byte(byte);
+  writer_.wait(count);
+}
+
+void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
+  const auto strobe = static_cast<std::uint8_t>(byte | driver::kStrobeBit);
+  last_ = byte;
+  writer_.write(byte);
+  each([&](auto& observer) { observer.pulse_begins(byte, count); });
+  make_room();
+  writer_.wait(count);
+  // A step is counted once its strobe went out, so a write that fails
+  // leaves the drawing and the summary at the steps the plotter made.
+  // The drawing's room was made in the wait: counting costs a few compares.
+  writer_.write_unclocked(strobe);
+  each([&](auto& observer) { observer.strobe_out(byte); });
+  writer_.write_unclocked(byte);
+}
+
+void PlotterPort::step_pulse(std::uint8_t byte, std::uint16_t count) {
+  if (writer_.takes_pulses()) return pulse(byte, count);
+  last_ = byte;
+  each([&](auto& observer) { observer.pulses(byte, count, 1); });
+}
+
+void PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+  if (!writer_.takes_pulses()) {
+    last_ = byte;
+    each([&](auto& observer) { observer.pulses(byte, count, pulses); });
+    return;
+  }
+  for (std::uint32_t i = 0; i < pulses; ++i) {
+    pulse(byte, count);
+    act_on_pending_stop();
   }
 }
 
-// The line's pulses one by one; the mechanism tells the drawing of the line
-// as a whole at its end, or of the corners passed when a stop or a failed
-// write ends it early.
-void PlotterPort::paced_step_line(const driver::StepLine& line, std::uint16_t count) {
+// Taken at once, or expanded into its pulses here; paced, the observers
+// hear of the line as a whole at its end, or of the part made when a stop
+// or a failed write ends it early.
+void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
+  if (line.major == 0) return;
+  if (!writer_.takes_pulses()) {
+    last_ = line.last_byte();
+    each([&](auto& observer) { observer.line(line, count); });
+    return;
+  }
   struct EarlyEnd {
-    Mechanism& mechanism;
+    PlotterPort& port;
     bool done = false;
     ~EarlyEnd() {
       if (done) return;
       try {
-        mechanism.abandon_line();
+        port.each([](auto& observer) { observer.line_ends(false); });
       } catch (...) {
         // No room for the corners: the drawing misses them, the run goes on ending.
       }
     }
-  } early_end{mechanism_};
-  mechanism_.begin_line(line);
-  line.for_each_run([this, count](std::uint8_t byte, std::uint32_t pulses) {
-    for (std::uint32_t i = 0; i < pulses; ++i) {
-      paced_step_pulse(byte, count);
-      act_on_pending_stop();
-    }
+  } early_end{*this};
+  each([&](auto& observer) { observer.line_begins(line); });
+  line.for_each_pulse([this, count](std::uint8_t byte) {
+    pulse(byte, count);
+    act_on_pending_stop();
   });
   early_end.done = true;
-  mechanism_.end_line();
+  each([&](auto& observer) { observer.line_ends(true); });
 }
 
-// A wait is reckoned from the data byte written before it (see the header).
-void PlotterPort::spin(std::uint16_t count) {
-  const std::uint32_t periods = driver::timer_wait_periods(count);
-  if (periods == 0) return;
-  const auto nanoseconds =
-      static_cast<std::int64_t>(static_cast<double>(periods) * 1e9 / driver::kTimerHz + 0.5);
-  const std::int64_t start =
-      static_cast<std::int64_t>(last_write_.tv_sec) * 1000000000 + last_write_.tv_nsec;
-  const std::int64_t deadline = start + nanoseconds;
-  timespec now{};
-  do {
-    clock_gettime(CLOCK_MONOTONIC, &now);
-  } while (static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec < deadline);
+void PlotterPort::pen_inserted(std::optional<int> pen) {
+  each([&](auto& observer) { observer.pen_inserted(pen); });
+}
+
+void PlotterPort::homing(bool running) {
+  each([&](auto& observer) { observer.homing(running); });
 }
 
 }  // namespace xy::platform

@@ -156,7 +156,7 @@ void ppdev_crash_pen_lift() {
   const int descriptor = g_crash_descriptor.exchange(-1);
   PpdevCalls* calls = g_crash_calls.load();
   if (descriptor < 0 || !calls) return;
-  unsigned char byte = static_cast<unsigned char>(g_crash_last_byte.load() & ~0x04);
+  unsigned char byte = static_cast<unsigned char>(g_crash_last_byte.load() & ~driver::kPenBit);
   calls->ioctl(descriptor, PPWDATA, &byte);
   calls->ioctl(descriptor, PPRELEASE, nullptr);
   calls->close(descriptor);

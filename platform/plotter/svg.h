@@ -1,40 +1,52 @@
 #pragma once
 // The drawing as SVG, decoded from the port bytes through the mechanism: in
-// millimetres (one step is 0.1 mm), +Y up as on the plotter's bed, the
-// lower left end stops at (0, 0).
+// millimetres (one step is 0.1 mm, one user unit a millimetre), +Y up as on
+// the plotter's bed, the lower left end stops at (0, 0).
 //
 // What it shows: every pen-down stroke in the colour of the pen that was in
-// (SP; before any SP the pen of pen 1), strokes made with no pen in (after
-// "SP;") faint and dashed, a pen lowered and raised without a step as a
-// dot, the travel as a faint outline, and a red ring wherever steps were
-// lost at an end stop: a ring where it began, a line along the stretch of
-// the stop where the carriage slid meanwhile, and their count as its title.
+// (SP; before any SP the pen of pen 1), in a <g class="pen-N"> per pen
+// inside <g id="strokes">; strokes made with no pen in (after "SP;") faint
+// and dashed in a group of class "no-pen"; a pen lowered and raised without
+// a step as a dot; the pen-up travel between strokes as faint thin lines;
+// the travel as a faint outline (<rect id="travel">); a red ring wherever
+// steps were lost at an end stop, one per stop and stretch (LostMarks),
+// their count as its title; and below it all a legend: the pens with their
+// colours and lengths, the pen-up travel, the lost steps, the travel and a
+// scale bar in millimetres.
 //
-// Each stroke is kept as few corners as keep it within two steps (0.2 mm)
-// of the carriage's path: the mechanism reports only the places where the
-// path turns, and a corner is stored only when the straight line from the
-// last stored one cannot pass within two steps of every place since. So a
-// staircase of steps along a line is one segment, and a plot of millions
-// of steps stays a few megabytes.
+// The view is the whole travel, or with `fit` the drawing's bounds with a
+// margin. Each stroke is kept as few corners as keep it within 0.02 mm of
+// the places the mechanism told (StrokeSimplifier).
 //
-// A straight move the mechanism follows at once comes as its two ends and
-// the staircase's deviation d from the line between them: both ends are
-// then held within 2 - d steps of the stroke, which keeps the whole line
-// within 2 - d and so every place of the staircase within 2.
+// Memory stays the same whatever the drawing's size: a stroke goes to a
+// scratch file (SvgSpool) as it ends, a long one while it is drawn, and a
+// write puts the file together from the spools and what is under way. When
+// made live, the drawing writes itself every few seconds from inside the
+// timer waits, so that a browser's refresh shows a long plot's progress.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/plotter/chunked_store.h"
+#include "platform/plotter/lost_marks.h"
 #include "platform/plotter/mechanism.h"
+#include "platform/plotter/stroke_simplifier.h"
+#include "platform/plotter/svg_file.h"
 
 namespace xy::platform {
+
+struct SvgOptions {
+  bool fit = false;  // the view: the drawing's bounds with a margin, not the whole travel
+};
 
 class SvgDrawing final : public MechanismListener {
  public:
   // Follows `mechanism` (its travel, and its place for an open stroke).
-  explicit SvgDrawing(const Mechanism& mechanism) : mechanism_(mechanism) {}
+  explicit SvgDrawing(const Mechanism& mechanism, SvgOptions options = {});
 
   void pen_changed(StepPoint at, bool pen_down) override;
   void turned(StepPoint at) override;
@@ -43,11 +55,15 @@ class SvgDrawing final : public MechanismListener {
 
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   void pen_inserted(std::optional<int> pen);
-  // Makes room for what the next pulses add (called inside timer waits).
-  void make_room() {
-    store_.make_room();
-    lost_.make_room();
-  }
+  // Inside the timer waits: the spools' buffers are emptied here, and a
+  // live drawing is written when its time has come.
+  void make_room();
+
+  // From now on writes itself to `path` whenever `interval_ms` have passed
+  // by `clock_ms` (milliseconds of a monotonic clock) since its last write.
+  void set_live(std::string path, std::int64_t interval_ms, std::function<std::int64_t()> clock_ms);
+  // Live writes made so far.
+  std::uint64_t live_writes() const { return live_writes_; }
 
   // Writes what has been drawn so far to `path` through a temporary file in
   // the same folder and a rename, so that a viewer never reads half a
@@ -55,57 +71,75 @@ class SvgDrawing final : public MechanismListener {
   // Nothing is written when nothing has changed since the last write.
   std::string write(const std::string& path);
   // The SVG text (for tests).
-  std::string render() const;
-
-  // Pen strokes and dots so far, the one under way included.
-  std::size_t stroke_count() const { return strokes_; }
+  std::string render();
 
  private:
-  // A stroke starts with a header entry: x = kHeader, y = its pen.
-  static constexpr std::int32_t kHeader = INT32_MIN;
   static constexpr std::int32_t kNoPen = INT32_MIN;
-  // Steps lost in one go at one end stop: the stretch of the stop along
-  // which the carriage slid while they were lost.
-  struct LostMark {
-    StepPoint first, last;
-    std::uint8_t step_code = 0;
-    std::uint64_t count = 0;
+  // A stroke's corners are buffered up to this many; a longer one goes on
+  // to its spool while it is drawn.
+  static constexpr std::size_t kBufferedCorners = 1024;
+  // The part of the bed shown, in steps, and the legend's band below it.
+  struct View {
+    std::int64_t left = 0, bottom = 0, width = 0, height = 0;
+    std::int64_t unit = 0;  // the legend's text height
+    std::int64_t legend_height = 0;
   };
-  class Output;
-  // What a write depends on: when it is the same, the file is too.
-  struct Signature {
-    std::size_t stored = 0, lost_marks = 0;
-    std::uint64_t last_lost_count = 0;
-    StepPoint position;
-    bool drawing = false;
+  // One entry of the legend.
+  struct LegendEntry {
+    enum class Kind { kPen, kPenUp, kLost, kTravel, kScale } kind;
     std::int32_t pen = 0;
-    bool operator==(const Signature&) const = default;
+    std::string text;
+    std::int64_t scale = 0;  // steps, for kScale
   };
-  Signature signature() const;
+  std::vector<LegendEntry> legend_entries(const View& view) const;
+  // Steps from the row's start to the entry's start, row by row.
+  static std::int64_t entry_width(const LegendEntry& entry, std::int64_t unit);
 
   void start_stroke(StepPoint at);
   void end_stroke(StepPoint at);
-  void add_corner(StepPoint at, double tolerance);
-  void accept(StepPoint at, double tolerance);
-  bool fits(StepPoint at) const;
-  void render_to(Output& out) const;
+  void corner(StepPoint at, double tolerance);
+  void store(StepPoint at);
+  void put_group(SvgOutput& out, std::int32_t pen, std::optional<std::int32_t>& group) const;
+  void put_points(SvgOutput& out, const std::vector<StepPoint>& points, bool first) const;
+  void flush_corners();
+
+  View view() const;
+  void render_to(SvgOutput& out, int descriptor);
+  void render_header(SvgOutput& out, const View& view) const;
+  void render_open_stroke(SvgOutput& out) const;
+  void render_pen_up(SvgOutput& out, int descriptor);
+  void render_lost(SvgOutput& out) const;
+  void render_legend(SvgOutput& out, const View& view) const;
 
   const Mechanism& mechanism_;
-  std::optional<Signature> written_;
+  SvgOptions options_;
+  std::uint64_t changes_ = 0;  // events told so far: a write depends on them
+  // What the last write showed: the events told and the carriage's place.
+  std::optional<std::pair<std::uint64_t, StepPoint>> written_;
   std::int32_t pen_ = 1;
   bool drawing_ = false;
-  std::size_t strokes_ = 0;
-  ChunkedStore<StepPoint> store_;
-  ChunkedStore<LostMark, 1024> lost_;
 
-  // The stroke under way: the last stored corner, the last corner seen
-  // since (not stored yet), and the directions from the stored corner that
-  // pass within the tolerance of every place since.
-  StepPoint anchor_;
-  StepPoint candidate_;
-  bool has_candidate_ = false;
-  bool cone_open_ = true;  // no direction ruled out yet
-  double low_x_ = 0, low_y_ = 0, high_x_ = 0, high_y_ = 0;
+  SvgSpool strokes_;
+  std::optional<std::int32_t> spool_group_;  // the pen of the spool's open group
+  bool streaming_ = false;                   // the stroke under way is open in the spool
+  std::vector<StepPoint> corners_;           // its stored corners not in the spool yet
+  StrokeSimplifier simplifier_;
+  StepPoint last_stored_;
+  std::map<std::int32_t, double> lengths_;   // steps drawn per pen, stored corners
+  StepBounds bounds_;                        // of the stored corners and dots
+
+  SvgSpool pen_up_;
+  std::optional<StepPoint> lifted_at_;  // where the pen last went up
+  double pen_up_length_ = 0;
+
+  LostMarks lost_;
+
+  std::string live_path_;
+  std::int64_t live_interval_ms_ = 0;
+  std::function<std::int64_t()> clock_ms_;
+  std::int64_t last_live_ms_ = 0;
+  std::uint32_t waits_since_look_ = 0;
+  std::uint64_t live_writes_ = 0;
 };
 
 }  // namespace xy::platform

@@ -30,6 +30,20 @@ void TraceWriter::wait(std::uint16_t count) {
   used_ += static_cast<std::size_t>(i);
 }
 
+void TraceWriter::pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+  for (std::uint32_t i = 0; i < pulses; ++i) {
+    pulse(byte, count);
+    flush_if_half_full();
+  }
+}
+
+void TraceWriter::line(const driver::StepLine& line, std::uint16_t count) {
+  line.for_each_pulse([&](std::uint8_t byte) {
+    pulse(byte, count);
+    flush_if_half_full();
+  });
+}
+
 void TraceWriter::flush() {
   if (file_ && used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
   used_ = 0;

@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/port.h"
+#include "platform/plotter/port_observer.h"
+
 namespace xy::platform {
 
-class TraceWriter {
+class TraceWriter final : public PortObserver {
  public:
   TraceWriter() = default;
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
-  ~TraceWriter();
+  ~TraceWriter() override;
 
   // Creates or truncates `path`; an error message when it cannot.
   std::string open(const std::string& path);
@@ -37,7 +40,24 @@ class TraceWriter {
   // Flushes and closes; an error message when a write failed.
   std::string close();
 
+  // As a port observer: every access as its lines, a pulse as its four.
+  void byte_out(std::uint8_t byte) override { out(byte); }
+  void waited(std::uint16_t count) override { wait(count); }
+  void pulse_begins(std::uint8_t byte, std::uint16_t count) override { pulse(byte, count); }
+  void strobe_out(std::uint8_t byte) override { (void)byte; }
+  void pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) override;
+  void line(const driver::StepLine& line, std::uint16_t count) override;
+  void make_room() override { flush_if_half_full(); }
+
  private:
+  // One pulse's lines: out byte, wait count, out byte with the strobe, out byte.
+  void pulse(std::uint8_t byte, std::uint16_t count) {
+    out(byte);
+    wait(count);
+    out(static_cast<std::uint8_t>(byte | driver::kStrobeBit));
+    out(byte);
+  }
+
   static constexpr std::size_t kSize = 1 << 16;
   std::FILE* file_ = nullptr;
   std::string path_;

@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 #include <utility>
 
 namespace xy::platform {
@@ -13,16 +12,18 @@ namespace xy::platform {
 InputFile::~InputFile() { close(); }
 
 void InputFile::close() {
-  if (stream_) std::fclose(stream_);
-  stream_ = nullptr;
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  in_memory_ = false;
+  at_ = end_ = nullptr;
+  buffer_offset_ = 0;
 }
 
 void InputFile::open_bytes(std::string bytes) {
   close();
   bytes_ = std::move(bytes);
-  // fmemopen reads exactly the bytes given, NUL bytes included; a buffer of
-  // size 0 is an empty stream.
-  stream_ = ::fmemopen(bytes_.data(), bytes_.size(), "rb");
+  in_memory_ = true;
+  rewind();
 }
 
 bool InputFile::open(const std::string& name) {
@@ -39,30 +40,47 @@ bool InputFile::open(const std::string& name) {
   }
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-  stream_ = ::fdopen(descriptor, "rb");
-  if (!stream_) {
-    ::close(descriptor);
-    return false;
-  }
+  descriptor_ = descriptor;
   // A drawing is read straight through: large reads, few system calls.
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBuffer);
-  std::setvbuf(stream_, buffer_.get(), _IOFBF, kReadBuffer);
+  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kReadBuffer);
+  rewind();
   return true;
 }
 
+int InputFile::refill() {
+  if (descriptor_ < 0) return -1;  // in memory: the end
+  buffer_offset_ += static_cast<long>(end_ - buffer_.get());
+  at_ = end_ = buffer_.get();
+  ssize_t got;
+  do {
+    got = ::read(descriptor_, buffer_.get(), kReadBuffer);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return -1;  // the end, or a read error
+  end_ = buffer_.get() + got;
+  return *at_++;
+}
+
 void InputFile::rewind() {
-  if (stream_) std::rewind(stream_);
+  if (in_memory_) {
+    at_ = reinterpret_cast<const unsigned char*>(bytes_.data());
+    end_ = at_ + bytes_.size();
+  } else if (descriptor_ >= 0) {
+    ::lseek(descriptor_, 0, SEEK_SET);
+    buffer_offset_ = 0;
+    at_ = end_ = buffer_.get();
+  }
 }
 
 long InputFile::position() const {
-  if (!stream_) return 0;
-  const long offset = std::ftell(stream_);
-  return offset < 0 ? 0 : offset;
+  if (in_memory_) return static_cast<long>(at_ - reinterpret_cast<const unsigned char*>(bytes_.data()));
+  if (descriptor_ < 0) return 0;
+  return buffer_offset_ + static_cast<long>(at_ - buffer_.get());
 }
 
 long InputFile::length() const {
+  if (in_memory_) return static_cast<long>(bytes_.size());
   struct stat status {};
-  if (!stream_ || ::fstat(::fileno(stream_), &status) != 0) return 0;
+  if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return 0;
   return static_cast<long>(status.st_size);
 }
 
