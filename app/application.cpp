@@ -150,6 +150,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::MonotonicJogClock jog_clock;
   platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
+  if (options.start_at)
+    program.interpreter.start_at = hpgl::StartAt{
+        options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
+        options.start_at->value};
 
   platform::install_stop_handlers();
   // The full screen's terminal, put back on every way out (its destructor
@@ -174,6 +178,8 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   device.reset();
   if (terminal) terminal->restore();
   terminal.reset();
+  // Where drawings stopped early, for the next --start-at.
+  for (const std::string& message : program.interpreter.messages) report(err, message);
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
   if (!ending.stop_signal && platform::g_stop_signal.load() != 0)

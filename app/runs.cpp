@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 #include "app/exit_status.h"
@@ -14,6 +15,13 @@ namespace {
 
 console::Planning planning_of(const platform::Options& options) {
   return options.pace_real ? console::Planning::kDryRun : console::Planning::kRateSoFar;
+}
+
+// The normal ways out (K or Esc, the end of --batch, a used-up key script)
+// leave no pen on the paper: a lowered pen is lifted after everything the
+// drawing wrote. Z alone leaves it down, for the operator to decide.
+void lift_pen_for_leaving(console::Program& program) {
+  program.driver.lift_pen_where_it_stands();
 }
 
 }  // namespace
@@ -31,13 +39,31 @@ int run_batch(Run& run) {
     progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options));
     program.interpreter.run_observer = progress.get();
   }
-  program.interpreter.run_drawing();
+  const auto summary = [&] {
+    print_summary(run.out, before, figures_of(program, run.port.mechanism()),
+                  run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
+    if (!program.interpreter.early_stops.empty())
+      std::fprintf(run.out, "stopped: %s\n",
+                   hpgl::stop_text(program.interpreter.early_stops.back()).c_str() +
+                       std::strlen("stopped "));
+  };
+  try {
+    program.interpreter.run_drawing();
+  } catch (...) {
+    // A stop signal or a failed port: the summary says how far it came,
+    // then the way out goes on.
+    program.interpreter.run_observer = nullptr;
+    line.reset();
+    summary();
+    std::fflush(run.out);
+    throw;
+  }
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
-  print_summary(run.out, before, figures_of(program, run.port.mechanism()),
-                run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
+  summary();
   run.outputs.write_screen(program.screen.model());
+  lift_pen_for_leaving(program);
   program.shut_down();
   return kExitSuccess;
 }
@@ -57,6 +83,7 @@ int run_session(Run& run, bool full_screen) {
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_screen(program.screen.model());
+  lift_pen_for_leaving(program);
   program.shut_down();
   return status;
 }

@@ -3,9 +3,12 @@
 // new line lies further along +X. It starts with a carriage return, so the
 // first line begins one line pitch beyond the pen at Y = 0. The keyboard is
 // tested after every byte read: Z ends the printing after the byte drawn.
+// The space pauses it between two glyph strokes (hpgl/pause.h); keys still
+// waiting at the end are dropped.
 // The driver moves on with the text; the interpreter's position does not.
 
 #include "console/program.h"
+#include "hpgl/pause.h"
 
 namespace xy::console {
 namespace {
@@ -24,17 +27,23 @@ void Program::print_text() {
   driver.settings.step_delay = kTextStepDelay;
   interpreter.draw_label_char(kCarriageReturn);
 
-  bool done = false;
-  while (!done) {
-    // The end of the file, a read error and a data byte FFh all end it.
-    const auto byte = static_cast<unsigned char>(plot_file.next_byte());
-    done = byte == 0xFF;
-    if (!done) interpreter.draw_label_char(static_cast<char>(byte));
-    if (keys_.key_waiting()) {
-      auto character = static_cast<char>(keys_.read_key() & 0xFF);
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-      if (character == 'Z') done = true;
+  {
+    hpgl::RunPause pause(interpreter, driver, screen, keys_, hpgl::RunNotes::kNone);
+    bool done = false;
+    try {
+      while (!done) {
+        // The end of the file, a read error and a data byte FFh all end it.
+        const auto byte = static_cast<unsigned char>(plot_file.next_byte());
+        done = byte == 0xFF;
+        if (!done) interpreter.draw_label_char(static_cast<char>(byte));
+        if (keys_.key_waiting() && pause.cancel_key(keys_.read_key())) done = true;
+        if (pause.stop_asked()) done = true;
+      }
+    } catch (const hpgl::StoppedAtPause&) {
+      // Z at a pause: the printing ends there, the pen up.
     }
+  }
+  while (keys_.take_waiting_key()) {
   }
 
   screen.set_background(kCyan);

@@ -52,6 +52,16 @@ struct Counters {
   std::uint64_t wait_periods = 0;  // timer periods the waits last on the plotter
 };
 
+// Told before each straight move of the driver (a coordinate pair, a chord,
+// a glyph stroke): the one place where a run may stop for a while, with the
+// move before it whole and the next not begun. The driver's position and
+// pen line are those the previous move left.
+class MoveGate {
+ public:
+  virtual ~MoveGate() = default;
+  virtual void before_move() = 0;
+};
+
 class Driver {
  public:
   explicit Driver(Port& port) : port_(port) {}
@@ -59,6 +69,8 @@ class Driver {
   Settings settings;
   DriverState state;
   Counters counters;
+  // Asked before every drv_move_to; nullptr: none. Not owned.
+  MoveGate* move_gate = nullptr;
 
   // Moves in a straight line to the absolute step position (x, y); a move of
   // length zero rewrites the pen line from the port's byte and waits the pen
@@ -75,6 +87,14 @@ class Driver {
   // next cell. 8 makes the next character overstrike this cell, 13 starts
   // the next line, the other codes below 16 are blank cells.
   void drv_draw_char(std::int16_t ch);
+  // Lifts the pen where it stands, outside the drawing's own commands (a
+  // pause, the way out): the port's last byte with the pen bit cleared, then
+  // the pen delay. Nothing at all when the pen line is up. pen_bits, which
+  // the next step bytes carry, is not changed. True when the pen was down.
+  bool lift_pen_where_it_stands();
+  // Lowers it again after such a lift: the port's last byte with the pen bit
+  // set, then the pen delay.
+  void lower_pen_where_it_stands();
   // Stores the four factors of `char_matrix` (low 8 bits used); no motion.
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);

@@ -8,8 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "driver/driver.h"
@@ -50,6 +53,26 @@ struct RunCounters {
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
+// Where the next drawing run starts: at command `value` (1-based, as the
+// stop report counts them) or at the command under way at byte `value` of
+// the file (the first whose text ends behind it).
+struct StartAt {
+  enum class By { kCommand, kByte } by = By::kCommand;
+  std::uint64_t value = 1;
+};
+
+// A drawing run that ended before the end of its file: after the whole
+// command `command` (0: none) of the file's `commands`, whose text ended at
+// byte `byte`.
+struct EarlyStop {
+  std::uint64_t command = 0;
+  std::uint64_t commands = 0;
+  long byte = 0;
+};
+
+// "stopped after command N of M (byte B)".
+std::string stop_text(const EarlyStop& stop);
+
 // Told how a drawing run goes, for a progress display; it never changes
 // the run.
 class RunObserver {
@@ -72,8 +95,17 @@ class Interpreter {
   InterpreterState state;
   RunCounters counters;
   RunObserver* run_observer = nullptr;
+  // Manual control, for R at a pause; empty: R goes on like any key.
+  std::function<void()> manual_control;
+  // The start of the next drawing run, taken by it; none: the first byte.
+  std::optional<StartAt> start_at;
+  // Every drawing run that ended early, in order.
+  std::vector<EarlyStop> early_stops;
+  // Lines for standard error once the session is over, in order.
+  std::vector<std::string> messages;
 
-  // Menu key S: draws the open file from its first byte; Z cancels between commands.
+  // Menu key S: draws the open file from its first byte (or from start_at);
+  // Z cancels between commands, the space pauses between moves.
   void run_drawing();
   // Collects the next command text into cmd_buf (which must be empty):
   // 0 when a whole text is there, 1 when the input has ended.
@@ -99,10 +131,31 @@ class Interpreter {
   void set_pen(std::uint8_t code);
   // One character through the stroke font, unless it is label_term.
   void draw_label_char(char ch);
+  // The pen-change prompt of SP on rows 23 and 24 for pen `pen` (nullopt:
+  // every pen out); waits for a key, tells the port the pen that is in,
+  // clears both rows.
+  void pen_change_prompt(std::optional<int> pen);
 
  private:
   void append(char c);
   int collect_command();  // read_command but the NUL behind the text
+  // The commands from the file's position to its end, read but not
+  // executed; the command text is left as it was.
+  std::uint64_t count_commands_left();
+  // The beginning of a run at start_at (start_at.cpp): commands before it
+  // followed without moving the plotter, the pen brought there. The count
+  // followed and the byte where the last of them ended, with the start
+  // command's text in cmd_buf; nullopt when the file ends before it
+  // (nothing changed).
+  struct Followed {
+    std::uint64_t commands = 0;
+    long byte = 0;
+  };
+  std::optional<Followed> start_part_way(const StartAt& at);
+  // The end of an early stop: recorded, reported on row 24 and for
+  // standard error.
+  void report_early_stop(std::uint64_t done, std::uint64_t read, long byte);
+  bool stop_report_shown_ = false;
 
   driver::Driver& driver_;
   console::Screen& screen_;

@@ -1,34 +1,134 @@
+// The drawing run: command after command from the file's first byte (or
+// from where start_at says), with the cancel test after each, and the
+// pause of pause.h between the moves inside them. A run that ends before
+// the end of its file, whatever ended it, says after which command.
+
+#include <cstdio>
+
 #include "hpgl/interpreter.h"
+#include "hpgl/pause.h"
+#include "platform/system/way_out.h"
 
 namespace xy::hpgl {
+namespace {
+
+constexpr const char* kBlankStopRow = "                                        ";  // 40 spaces
+
+}  // namespace
+
+std::string stop_text(const EarlyStop& stop) {
+  return "stopped after command " + std::to_string(stop.command) + " of " +
+         std::to_string(stop.commands) + " (byte " + std::to_string(stop.byte) + ")";
+}
+
+std::uint64_t Interpreter::count_commands_left() {
+  const auto kept_buf = state.cmd_buf;
+  const std::size_t kept_length = state.cmd_length;
+  const bool kept_too_long = state.cmd_too_long;
+  std::uint64_t left = 0;
+  for (;;) {
+    state.cmd_buf[0] = '\0';
+    state.cmd_length = 0;
+    state.cmd_too_long = false;
+    if (read_command() != 0) break;
+    ++left;
+  }
+  state.cmd_buf = kept_buf;
+  state.cmd_length = kept_length;
+  state.cmd_too_long = kept_too_long;
+  return left;
+}
+
+void Interpreter::report_early_stop(std::uint64_t done, std::uint64_t read, long byte) {
+  const std::uint64_t commands = read + count_commands_left();
+  if (done >= commands) return;  // every command was drawn: no early stop
+  const EarlyStop stop{done, commands, byte};
+  early_stops.push_back(stop);
+  messages.push_back(stop_text(stop));
+  const std::string text = "Zastaveno po prikazu " + std::to_string(done) + " z " +
+                           std::to_string(commands);
+  screen_.put_text_at(10, 24, kBlankStopRow);
+  screen_.put_text_at(10, 24, text);
+  stop_report_shown_ = true;
+}
 
 void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
+  if (stop_report_shown_) {
+    screen_.put_text_at(10, 24, kBlankStopRow);
+    stop_report_shown_ = false;
+  }
   plot_file_.rewind();
-  int done = 0;
-  do {
-    state.cmd_buf[0] = '\0';
-    state.cmd_length = 0;
-    state.cmd_too_long = false;
-    done = read_command();
-    if (done == 0) {
-      ++counters.commands;
-      dispatch_command();
-      if (run_observer) run_observer->command_done();
+  const std::optional<StartAt> start = start_at;
+  start_at.reset();
+
+  // Commands of the file read and drawn whole so far, counted from its
+  // first, and the byte where the last one drawn ended.
+  std::uint64_t read = 0, done_commands = 0;
+  long done_byte = 0;
+  bool ended_early = false;
+  RunPause pause(*this, driver_, screen_, keys_, RunNotes::kShown);
+  try {
+    int done = 0;
+    bool text_held = false;  // the start command, read while following
+    if (start) {
+      if (const auto followed = start_part_way(*start)) {
+        read = done_commands = followed->commands;
+        done_byte = followed->byte;
+        text_held = true;
+      } else {
+        done = 1;
+        messages.push_back("the drawing has fewer than the start's commands: nothing drawn");
+      }
     }
-    // The cancel test: any waiting key is taken; Z or z ends the run.
-    if (keys_.key_waiting()) {
-      auto character = static_cast<char>(keys_.read_key() & 0xFF);
-      if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
-      if (character == 'Z') done = 1;
+    while (done == 0) {
+      if (!text_held) {
+        state.cmd_buf[0] = '\0';
+        state.cmd_length = 0;
+        state.cmd_too_long = false;
+        done = read_command();
+      }
+      text_held = false;
+      if (done == 0) {
+        ++read;
+        ++counters.commands;
+        dispatch_command();
+        ++done_commands;
+        done_byte = plot_file_.position();
+        if (run_observer) run_observer->command_done();
+      }
+      // The cancel test: any waiting key is taken; Z or z ends the run, the
+      // space pauses it here.
+      if (keys_.key_waiting() && pause.cancel_key(keys_.read_key())) {
+        done = 1;
+        ended_early = true;
+      }
+      if (pause.stop_asked()) {
+        done = 1;
+        ended_early = true;
+      }
     }
-  } while (done == 0);
+  } catch (const StoppedAtPause&) {
+    ended_early = true;
+  } catch (const platform::KeysExhausted&) {
+    throw;  // a key script used up: no operator stopped anything
+  } catch (...) {
+    // A stop signal, Ctrl+C, a port that failed: the run ends here too.
+    pause.clear_note();
+    report_early_stop(done_commands, read, done_byte);
+    throw;
+  }
+  pause.clear_note();
+  if (ended_early) report_early_stop(done_commands, read, done_byte);
   if (run_observer) run_observer->run_ended();
   screen_.set_background(console::kCyan);
   screen_.put_text_at(15, 12, "AUTO");
   screen_.set_background(console::kBlue);
   screen_.put_text_at(10, 21, "                                ");
+  // Keys typed during the run start nothing after it.
+  while (keys_.take_waiting_key()) {
+  }
 }
 
 }  // namespace xy::hpgl

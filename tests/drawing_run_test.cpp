@@ -135,6 +135,9 @@ TEST(ProgramRun, BatchTraceIsStartUpPlusOneRun) {
   append_pulse(expected, 0x06, 4000);
   append_pulse(expected, 0x04, 4000);
   append_pulse(expected, 0x06, 4000);
+  // The end of the batch run lifts the pen the drawing left down: the last
+  // byte (06) with the pen bit cleared, and the pen delay.
+  expected.insert(expected.end(), {"out 02", "wait 18000"});
   EXPECT_EQ(testing::read_lines(trace_file.path()), expected);
 }
 
