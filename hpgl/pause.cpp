@@ -122,6 +122,7 @@ void RunPause::visit_manual_control() {
   state.plot_x = plot_position_of(paused_x);
   state.plot_y = plot_position_of(paused_y);
   state.pen_state = 'U';  // lifted for the pause
+  driver_.state.pen_bits = 0;
   interpreter_.manual_control();
   screen_.set_auto_lamp(false);  // the run is not over
 
