@@ -145,13 +145,14 @@ class Interpreter {
   // The beginning of a run at start_at (start_at.cpp): commands before it
   // followed without moving the plotter, the pen brought there. The count
   // followed and the byte where the last of them ended, with the start
-  // command's text in cmd_buf; nullopt when the file ends before it
-  // (nothing changed).
+  // command's text in cmd_buf; when the file ends before the start
+  // (`reached` false) nothing is changed and `commands` is the file's count.
   struct Followed {
+    bool reached = false;
     std::uint64_t commands = 0;
     long byte = 0;
   };
-  std::optional<Followed> start_part_way(const StartAt& at);
+  Followed start_part_way(const StartAt& at);
   // The end of an early stop: recorded, reported on row 24 and for
   // standard error.
   void report_early_stop(std::uint64_t done, std::uint64_t read, long byte);

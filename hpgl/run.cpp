@@ -73,13 +73,15 @@ void Interpreter::run_drawing() {
     int done = 0;
     bool text_held = false;  // the start command, read while following
     if (start) {
-      if (const auto followed = start_part_way(*start)) {
-        read = done_commands = followed->commands;
-        done_byte = followed->byte;
+      const Followed followed = start_part_way(*start);
+      if (followed.reached) {
+        read = done_commands = followed.commands;
+        done_byte = followed.byte;
         text_held = true;
       } else {
         done = 1;
-        messages.push_back("the drawing has fewer than the start's commands: nothing drawn");
+        messages.push_back("the start is behind the drawing's last command (it has " +
+                           std::to_string(followed.commands) + "): nothing drawn");
       }
     }
     while (done == 0) {

@@ -61,7 +61,7 @@ float plot_position_of(std::uint16_t steps) {
 
 }  // namespace
 
-std::optional<Interpreter::Followed> Interpreter::start_part_way(const StartAt& at) {
+Interpreter::Followed Interpreter::start_part_way(const StartAt& at) {
   FollowingPort port(driver_.port().read_data());
   driver::Driver plotter(port);
   plotter.settings = driver_.settings;
@@ -78,7 +78,7 @@ std::optional<Interpreter::Followed> Interpreter::start_part_way(const StartAt& 
     follower.state.cmd_buf[0] = '\0';
     follower.state.cmd_length = 0;
     follower.state.cmd_too_long = false;
-    if (follower.read_command() != 0) return std::nullopt;
+    if (follower.read_command() != 0) return followed;
     if (is_start(at, followed.commands, plot_file_.position())) break;
     follower.dispatch_command();
     ++followed.commands;
@@ -93,6 +93,7 @@ std::optional<Interpreter::Followed> Interpreter::start_part_way(const StartAt& 
   driver_.settings = plotter.settings;
   driver_.state = plotter.state;
   if (port.read_data() & driver::kPenBit) driver_.lower_pen_where_it_stands();
+  followed.reached = true;
   return followed;
 }
 

@@ -137,7 +137,9 @@ TEST(StartAt, AStartBehindTheLastCommandMovesNothing) {
   EXPECT_TRUE(rig.port.events.empty());
   EXPECT_EQ(rig.state().pen_state, 'U');
   EXPECT_EQ(rig.program->driver.state.drv_x, 0);
-  ASSERT_EQ(rig.program->interpreter.messages.size(), 1u);
+  EXPECT_EQ(rig.program->interpreter.messages,
+            (std::vector<std::string>{
+                "the start is behind the drawing's last command (it has 3): nothing drawn"}));
 }
 
 TEST(StartAt, CommandLine) {
