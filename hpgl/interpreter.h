@@ -110,6 +110,9 @@ class Interpreter {
   // Collects the next command text into cmd_buf (which must be empty):
   // 0 when a whole text is there, 1 when the input has ended.
   int read_command();
+  // The bytes of the file the last read_command took: its text with the
+  // spaces and line ends it dropped.
+  std::uint64_t bytes_of_last_text() const { return text_bytes_; }
   // Executes the text in cmd_buf.
   void dispatch_command();
   // Converts the numbers behind the mnemonic into params; their count.
@@ -139,6 +142,8 @@ class Interpreter {
  private:
   void append(char c);
   int collect_command();  // read_command but the NUL behind the text
+  int take_byte();        // the file's next byte, counted in text_bytes_
+  std::uint64_t text_bytes_ = 0;
   // The commands from the file's position to its end, read but not
   // executed; the command text is left as it was.
   std::uint64_t count_commands_left();
@@ -151,6 +156,7 @@ class Interpreter {
     bool reached = false;
     std::uint64_t commands = 0;
     long byte = 0;
+    std::uint64_t start_text_bytes = 0;  // the bytes of the start command's text
   };
   Followed start_part_way(const StartAt& at);
   // The end of an early stop: recorded, reported on row 24 and for

@@ -20,7 +20,14 @@ void Interpreter::append(char c) {
   state.cmd_buf[state.cmd_length++] = c;
 }
 
+int Interpreter::take_byte() {
+  const int byte = plot_file_.next_byte();
+  if (byte >= 0) ++text_bytes_;
+  return byte;
+}
+
 int Interpreter::read_command() {
+  text_bytes_ = 0;
   const int result = collect_command();
   state.cmd_buf[state.cmd_length] = '\0';
   return result;
@@ -29,17 +36,17 @@ int Interpreter::read_command() {
 int Interpreter::collect_command() {
   char term = ';';
   for (;;) {
-    auto c = static_cast<unsigned char>(plot_file_.next_byte());
+    auto c = static_cast<unsigned char>(take_byte());
     if (c == 0xFF) return 1;
     if (c != ' ') {
       if (c == 0x1B) term = ':';
       if (c != '\r' && c != '\n') append(static_cast<char>(c));
       if (c == 'L') {
-        c = static_cast<unsigned char>(plot_file_.next_byte());
+        c = static_cast<unsigned char>(take_byte());
         append(static_cast<char>(c));
         if (c == 'B') {
           for (;;) {
-            const int label_byte = plot_file_.next_byte();
+            const int label_byte = take_byte();
             if (label_byte < 0) return 1;
             append(static_cast<char>(label_byte));
             if (static_cast<char>(label_byte) == state.label_term) break;

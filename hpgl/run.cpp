@@ -3,11 +3,8 @@
 // pause of pause.h between the moves inside them. A run that ends before
 // the end of its file, whatever ended it, says after which command.
 
-#include <cstdio>
-
 #include "hpgl/interpreter.h"
 #include "hpgl/pause.h"
-#include "platform/system/way_out.h"
 
 namespace xy::hpgl {
 namespace {
@@ -66,7 +63,7 @@ void Interpreter::run_drawing() {
   // Commands of the file read and drawn whole so far, counted from its
   // first, and the byte where the last one drawn ended.
   std::uint64_t read = 0, done_commands = 0;
-  long done_byte = 0;
+  long done_byte = 0, file_bytes = 0;
   bool ended_early = false;
   RunPause pause(*this, driver_, screen_, keys_, RunNotes::kShown);
   try {
@@ -77,6 +74,7 @@ void Interpreter::run_drawing() {
       if (followed.reached) {
         read = done_commands = followed.commands;
         done_byte = followed.byte;
+        file_bytes = followed.byte + static_cast<long>(followed.start_text_bytes);
         text_held = true;
       } else {
         done = 1;
@@ -90,6 +88,7 @@ void Interpreter::run_drawing() {
         state.cmd_length = 0;
         state.cmd_too_long = false;
         done = read_command();
+        file_bytes += static_cast<long>(bytes_of_last_text());
       }
       text_held = false;
       if (done == 0) {
@@ -97,7 +96,7 @@ void Interpreter::run_drawing() {
         ++counters.commands;
         dispatch_command();
         ++done_commands;
-        done_byte = plot_file_.position();
+        done_byte = file_bytes;
         if (run_observer) run_observer->command_done();
       }
       // The cancel test: any waiting key is taken; Z or z ends the run, the

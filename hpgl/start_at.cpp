@@ -50,9 +50,9 @@ class AnsweringKeys final : public platform::Keys {
   void set_key_hold(bool) override {}
 };
 
-bool is_start(const StartAt& at, std::uint64_t followed, long end_of_text) {
+bool is_start(const StartAt& at, std::uint64_t followed, std::uint64_t end_of_text) {
   if (at.by == StartAt::By::kCommand) return followed + 1 >= at.value;
-  return end_of_text < 0 || static_cast<std::uint64_t>(end_of_text) > at.value;
+  return end_of_text > at.value;
 }
 
 float plot_position_of(std::uint16_t steps) {
@@ -74,14 +74,16 @@ Interpreter::Followed Interpreter::start_part_way(const StartAt& at) {
 
   Followed followed;
   for (;;) {
-    followed.byte = plot_file_.position();
     follower.state.cmd_buf[0] = '\0';
     follower.state.cmd_length = 0;
     follower.state.cmd_too_long = false;
     if (follower.read_command() != 0) return followed;
-    if (is_start(at, followed.commands, plot_file_.position())) break;
+    followed.start_text_bytes = follower.bytes_of_last_text();
+    const std::uint64_t end_of_text = static_cast<std::uint64_t>(followed.byte) + followed.start_text_bytes;
+    if (is_start(at, followed.commands, end_of_text)) break;
     follower.dispatch_command();
     ++followed.commands;
+    followed.byte = static_cast<long>(end_of_text);
   }
 
   // The plotter to where the commands followed left the pen, pen up.
