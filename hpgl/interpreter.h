@@ -147,18 +147,27 @@ class Interpreter {
   // The commands from the file's position to its end, read but not
   // executed; the command text is left as it was.
   std::uint64_t count_commands_left();
-  // The beginning of a run at start_at (start_at.cpp): commands before it
-  // followed without moving the plotter, the pen brought there. The count
-  // followed and the byte where the last of them ended, with the start
-  // command's text in cmd_buf; when the file ends before the start
-  // (`reached` false) nothing is changed and `commands` is the file's count.
+  // The beginning of a run at start_at (start_at.cpp). follow_to reads the
+  // commands before the start and follows them on copies, without moving
+  // the plotter: how many, the byte where the last of them ended, the start
+  // command's text (in the followed state's cmd_buf) and the state they
+  // left. `reached` is false when the file ends before the start; then
+  // `commands` is the file's count. bring_plotter_to then travels there with
+  // the pen up, asks for the pen, lowers it if it was down, and takes the
+  // followed state over.
   struct Followed {
     bool reached = false;
     std::uint64_t commands = 0;
     long byte = 0;
-    std::uint64_t start_text_bytes = 0;  // the bytes of the start command's text
+    std::uint64_t start_text_bytes = 0;
+    InterpreterState state;
+    driver::Settings settings;
+    driver::DriverState driver_state;
+    bool pen_down = false;
+    std::optional<std::optional<int>> asked_pen;  // unset: no SP came
   };
-  Followed start_part_way(const StartAt& at);
+  void follow_to(const StartAt& at, Followed& followed);
+  void bring_plotter_to(const Followed& followed);
   // The end of an early stop: recorded, reported on row 24 and for
   // standard error.
   void report_early_stop(std::uint64_t done, std::uint64_t read, long byte);

@@ -3,6 +3,9 @@
 // pause of pause.h between the moves inside them. A run that ends before
 // the end of its file, whatever ended it, says after which command.
 
+#include <memory>
+#include <optional>
+
 #include "hpgl/interpreter.h"
 #include "hpgl/pause.h"
 
@@ -65,23 +68,29 @@ void Interpreter::run_drawing() {
   std::uint64_t read = 0, done_commands = 0;
   long done_byte = 0, file_bytes = 0;
   bool ended_early = false;
-  RunPause pause(*this, driver_, screen_, keys_, RunNotes::kShown);
+  // The pause comes into force with the drawing proper, not for the travel
+  // to a start part way.
+  std::optional<RunPause> pause;
   try {
     int done = 0;
     bool text_held = false;  // the start command, read while following
     if (start) {
-      const Followed followed = start_part_way(*start);
-      if (followed.reached) {
-        read = done_commands = followed.commands;
-        done_byte = followed.byte;
-        file_bytes = followed.byte + static_cast<long>(followed.start_text_bytes);
+      auto followed = std::make_unique<Followed>();
+      follow_to(*start, *followed);
+      if (followed->reached) {
+        done_commands = followed->commands;
+        read = done_commands + 1;
+        done_byte = followed->byte;
+        file_bytes = followed->byte + static_cast<long>(followed->start_text_bytes);
         text_held = true;
+        bring_plotter_to(*followed);
       } else {
         done = 1;
         messages.push_back("the start is behind the drawing's last command (it has " +
-                           std::to_string(followed.commands) + "): nothing drawn");
+                           std::to_string(followed->commands) + "): nothing drawn");
       }
     }
+    pause.emplace(*this, driver_, screen_, keys_, RunNotes::kShown);
     while (done == 0) {
       if (!text_held) {
         state.cmd_buf[0] = '\0';
@@ -89,10 +98,10 @@ void Interpreter::run_drawing() {
         state.cmd_too_long = false;
         done = read_command();
         file_bytes += static_cast<long>(bytes_of_last_text());
+        if (done == 0) ++read;
       }
       text_held = false;
       if (done == 0) {
-        ++read;
         ++counters.commands;
         dispatch_command();
         ++done_commands;
@@ -101,11 +110,11 @@ void Interpreter::run_drawing() {
       }
       // The cancel test: any waiting key is taken; Z or z ends the run, the
       // space pauses it here.
-      if (keys_.key_waiting() && pause.cancel_key(keys_.read_key())) {
+      if (keys_.key_waiting() && pause->cancel_key(keys_.read_key())) {
         done = 1;
         ended_early = true;
       }
-      if (pause.stop_asked()) {
+      if (pause->stop_asked()) {
         done = 1;
         ended_early = true;
       }
@@ -116,11 +125,11 @@ void Interpreter::run_drawing() {
     throw;  // a key script used up: no operator stopped anything
   } catch (...) {
     // A stop signal, Ctrl+C, a port that failed: the run ends here too.
-    pause.clear_note();
+    if (pause) pause->clear_note();
     report_early_stop(done_commands, read, done_byte);
     throw;
   }
-  pause.clear_note();
+  pause->clear_note();
   if (ended_early) report_early_stop(done_commands, read, done_byte);
   if (run_observer) run_observer->run_ended();
   screen_.set_background(console::kCyan);

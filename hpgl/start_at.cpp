@@ -61,7 +61,7 @@ float plot_position_of(std::uint16_t steps) {
 
 }  // namespace
 
-Interpreter::Followed Interpreter::start_part_way(const StartAt& at) {
+void Interpreter::follow_to(const StartAt& at, Followed& followed) {
   FollowingPort port(driver_.port().read_data());
   driver::Driver plotter(port);
   plotter.settings = driver_.settings;
@@ -72,31 +72,37 @@ Interpreter::Followed Interpreter::start_part_way(const StartAt& at) {
   Interpreter follower(plotter, screen, keys, plot_file_);
   follower.state = state;
 
-  Followed followed;
   for (;;) {
     follower.state.cmd_buf[0] = '\0';
     follower.state.cmd_length = 0;
     follower.state.cmd_too_long = false;
-    if (follower.read_command() != 0) return followed;
+    if (follower.read_command() != 0) return;
     followed.start_text_bytes = follower.bytes_of_last_text();
-    const std::uint64_t end_of_text = static_cast<std::uint64_t>(followed.byte) + followed.start_text_bytes;
+    const std::uint64_t end_of_text =
+        static_cast<std::uint64_t>(followed.byte) + followed.start_text_bytes;
     if (is_start(at, followed.commands, end_of_text)) break;
     follower.dispatch_command();
     ++followed.commands;
     followed.byte = static_cast<long>(end_of_text);
   }
+  followed.reached = true;
+  followed.state = follower.state;
+  followed.settings = plotter.settings;
+  followed.driver_state = plotter.state;
+  followed.pen_down = (port.read_data() & driver::kPenBit) != 0;
+  followed.asked_pen = port.asked_pen;
+}
 
-  // The plotter to where the commands followed left the pen, pen up.
+void Interpreter::bring_plotter_to(const Followed& followed) {
   driver_.lift_pen_where_it_stands();
   driver_.state.pen_bits = 0;
-  plot_to(plot_position_of(plotter.state.drv_x), plot_position_of(plotter.state.drv_y));
-  if (port.asked_pen) pen_change_prompt(*port.asked_pen);
-  state = follower.state;
-  driver_.settings = plotter.settings;
-  driver_.state = plotter.state;
-  if (port.read_data() & driver::kPenBit) driver_.lower_pen_where_it_stands();
-  followed.reached = true;
-  return followed;
+  plot_to(plot_position_of(followed.driver_state.drv_x),
+          plot_position_of(followed.driver_state.drv_y));
+  if (followed.asked_pen) pen_change_prompt(*followed.asked_pen);
+  state = followed.state;
+  driver_.settings = followed.settings;
+  driver_.state = followed.driver_state;
+  if (followed.pen_down) driver_.lower_pen_where_it_stands();
 }
 
 }  // namespace xy::hpgl
