@@ -143,7 +143,6 @@ class Interpreter {
   void append(char c);
   int collect_command();  // read_command but the NUL behind the text
   int take_byte();        // the file's next byte, counted in text_bytes_
-  std::uint64_t text_bytes_ = 0;
   // The commands from the file's position to its end, read but not
   // executed; the command text is left as it was.
   std::uint64_t count_commands_left();
@@ -171,12 +170,13 @@ class Interpreter {
   // The end of an early stop: recorded, reported on row 24 and for
   // standard error.
   void report_early_stop(std::uint64_t done, std::uint64_t read, long byte);
-  bool stop_report_shown_ = false;
 
   driver::Driver& driver_;
   console::Screen& screen_;
   platform::Keys& keys_;
   platform::InputFile& plot_file_;
+  std::uint64_t text_bytes_ = 0;     // taken from the file by the last read_command
+  bool stop_report_shown_ = false;   // row 24 holds the last run's stop report
 };
 
 }  // namespace xy::hpgl
