@@ -237,6 +237,19 @@ TEST(RunPause, ASpaceTakenByTheCancelTestOfAKeyScriptPausesThere) {
     EXPECT_EQ(testing::pulses_with_pen(paused.port.events), testing::pulses_with_pen(plain.port.events));
   }
   {
+    SCOPED_TRACE("R at the pause: a held key in manual control, then back");
+    testing::Rig rig("S<@2> R<Up*3><PgDn><Esc>K");
+    rig.open_drawing(kDrawing);
+    rig.program->menu_loop();
+    EXPECT_EQ(testing::pen_down_pulses(rig.port.events), testing::pen_down_pulses(whole.port.events));
+    const auto pulses = testing::pulses_with_pen(rig.port.events);
+    EXPECT_EQ(std::count(pulses.begin(), pulses.end(), "Y+u"), 3) << "three steps up";
+    EXPECT_EQ(std::count(pulses.begin(), pulses.end(), "Y-u"), 3) << "and back";
+    EXPECT_EQ(rig.program->driver.state.drv_x, whole.program->driver.state.drv_x);
+    EXPECT_EQ(rig.program->driver.state.drv_y, whole.program->driver.state.drv_y);
+    EXPECT_EQ(rig.keys->keys_left(), 0u);
+  }
+  {
     SCOPED_TRACE("Z at the pause cancels, the pen up");
     testing::Rig rig("S<@2> ZK");
     rig.open_drawing(kDrawing);
