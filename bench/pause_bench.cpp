@@ -5,9 +5,11 @@
 // would, at a different moment of each iteration; the time measured runs
 // from the key to the pause's key read, after the move under way has ended
 // and the pen has been lifted (a pen delay of 18000, 15.1 ms). Counters:
-// the duration of one pair's move and of the lift, the worst time, and the
-// share of one move the run went on for after the key (at most 1: the pause
-// came within the move under way).
+// the duration of one pair's move and of the lift, the worst time, the
+// share of one move the run went on for after the key (on average), and the
+// most moves that ended between the key and the pause (1: the pause came at
+// the end of the move under way, whatever the machine's load did to the
+// move's length).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/live_keys.h"
 #include "console/program.h"
@@ -37,11 +40,20 @@ class TimedKeys final : public xy::platform::Keys {
     return 0x2C5A;  // Z
   }
   bool key_waiting() override { return live_.key_waiting(); }
-  std::optional<std::uint16_t> take_waiting_key() override { return live_.take_waiting_key(); }
+  // The glance between two moves, timed: the one that finds the space ends
+  // the move that was under way when it came.
+  std::optional<std::uint16_t> take_waiting_key() override {
+    glances.push_back(Clock::now());
+    auto key = live_.take_waiting_key();
+    if (key && !found) found = glances.size();
+    return key;
+  }
   std::uint8_t last_scan() override { return live_.last_scan(); }
   void set_key_hold(bool hold) override { live_.set_key_hold(hold); }
 
   Clock::time_point paused_at;
+  std::vector<Clock::time_point> glances;
+  std::size_t found = 0;  // the glance that found the space, from 1
 
  private:
   xy::console::LiveKeys& live_;
@@ -67,7 +79,7 @@ void BM_SpacePausesALongPd(benchmark::State& state) {
   constexpr std::uint16_t kStepDelay = 4000, kPenDelay = 18000;
   const double move_seconds = steps * xy::driver::timer_wait_periods(kStepDelay) / xy::driver::kTimerHz;
   const double lift_seconds = xy::driver::timer_wait_periods(kPenDelay) / xy::driver::kTimerHz;
-  double worst = 0, rest_of_move = 0;
+  double worst = 0, rest_of_move = 0, most_moves = 0;
   int iteration = 0;
   for (auto _ : state) {
     xy::platform::PlotterPort port(nullptr, xy::platform::Pace::kReal, nullptr,
@@ -97,11 +109,17 @@ void BM_SpacePausesALongPd(benchmark::State& state) {
     worst = std::max(worst, latency);
     if (program.interpreter.early_stops.empty()) state.SkipWithError("the run did not pause");
     rest_of_move += latency > lift_seconds ? (latency - lift_seconds) / move_seconds : 0;
+    // Moves begun from the key to the pause: the glances after the key up
+    // to the one that found it, each at the end of a move.
+    std::size_t moves = 0;
+    for (std::size_t i = 0; i < keys.found; ++i) moves += keys.glances[i] >= typed_at ? 1 : 0;
+    most_moves = std::max(most_moves, static_cast<double>(moves));
   }
   state.counters["move_ms"] = move_seconds * 1000;
   state.counters["lift_ms"] = lift_seconds * 1000;
   state.counters["worst_ms"] = worst * 1000;
   state.counters["moves_waited"] = rest_of_move / static_cast<double>(state.iterations());
+  state.counters["moves_ended_max"] = most_moves;
 }
 
 BENCHMARK(BM_SpacePausesALongPd)
