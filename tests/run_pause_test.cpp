@@ -279,9 +279,24 @@ TEST(RunPause, TextPrintingPausesBetweenGlyphStrokes) {
   rig.program->print_text();
   EXPECT_EQ(prompt_row, "Pauza: klavesa pokracuje, Z zrusi, R rucni ovladani");
   EXPECT_EQ(testing::pulses_with_pen(rig.port.events), testing::pulses_with_pen(whole.port.events));
-  // The events differ by the lift and the lowering (or by nothing more,
-  // were the pen up at the pause: then there is none).
-  EXPECT_LE(rig.port.events.size(), whole.port.events.size() + 4);
+  // The events are the whole printing's with the lift and the lowering
+  // between two strokes of A, drawn with the pen down.
+  const auto& events = rig.port.events;
+  const auto& expected = whole.port.events;
+  const auto differ = std::mismatch(events.begin(), events.end(), expected.begin(), expected.end());
+  const auto at = static_cast<std::size_t>(differ.first - events.begin());
+  ASSERT_LT(at, events.size()) << "the pen was down at the pause";
+  {
+    ASSERT_GT(at, 0u);
+    ASSERT_LE(at + 4, events.size());
+    const auto last = static_cast<std::uint8_t>(events[at - 1].value);
+    EXPECT_EQ(std::vector<PortEvent>(events.begin() + static_cast<long>(at),
+                                     events.begin() + static_cast<long>(at) + 4),
+              (std::vector<PortEvent>{testing::out(last & ~0x04), testing::wait(18000),
+                                      testing::out(last), testing::wait(18000)}));
+    EXPECT_TRUE(std::equal(events.begin() + static_cast<long>(at) + 4, events.end(),
+                           expected.begin() + static_cast<long>(at), expected.end()));
+  }
   EXPECT_TRUE(rig.program->interpreter.early_stops.empty()) << "text printing is no drawing run";
 }
 
