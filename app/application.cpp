@@ -170,6 +170,12 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
+  // A run that a stop ended is told after which command now that the pen
+  // is up; a batch run's summary ends with it.
+  if (ending.stop_signal || !ending.failure.empty()) {
+    program.interpreter.settle_stop();
+    if (options.batch) print_stop_line(out, program);
+  }
 
   // The outputs are closed and the port released on every way out; the
   // terminal is put back before any message and before a stop signal is

@@ -42,16 +42,13 @@ int run_batch(Run& run) {
   const auto summary = [&] {
     print_summary(run.out, before, figures_of(program, run.port.mechanism()),
                   run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
-    if (!program.interpreter.early_stops.empty())
-      std::fprintf(run.out, "stopped: %s\n",
-                   hpgl::stop_text(program.interpreter.early_stops.back()).c_str() +
-                       std::strlen("stopped "));
   };
   try {
     program.interpreter.run_drawing();
   } catch (...) {
-    // A stop signal or a failed port: the summary says how far it came,
-    // then the way out goes on.
+    // A stop signal or a failed port: the summary says how far it came
+    // (its last line, where it stopped, follows once the pen is lifted:
+    // print_stop_line), then the way out goes on.
     program.interpreter.run_observer = nullptr;
     line.reset();
     summary();
@@ -62,10 +59,18 @@ int run_batch(Run& run) {
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
   summary();
+  print_stop_line(run.out, program);
   run.outputs.write_screen(program.screen.model());
   lift_pen_for_leaving(program);
   program.shut_down();
   return kExitSuccess;
+}
+
+void print_stop_line(std::FILE* out, const console::Program& program) {
+  if (program.interpreter.early_stops.empty()) return;
+  const std::string text = hpgl::stop_text(program.interpreter.early_stops.back());
+  std::fprintf(out, "stopped: %s\n", text.c_str() + std::strlen("stopped "));
+  std::fflush(out);
 }
 
 int run_session(Run& run, bool full_screen) {

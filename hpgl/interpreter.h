@@ -107,6 +107,10 @@ class Interpreter {
   // Menu key S: draws the open file from its first byte (or from start_at);
   // Z cancels between commands, the space pauses between moves.
   void run_drawing();
+  // Completes the report of a run that a stop signal or a failure ended,
+  // once the pen is safe: the commands left in the file are counted then,
+  // not while the pen may still be down. Nothing when there is none.
+  void settle_stop();
   // Collects the next command text into cmd_buf (which must be empty):
   // 0 when a whole text is there, 1 when the input has ended.
   int read_command();
@@ -177,6 +181,9 @@ class Interpreter {
   platform::InputFile& plot_file_;
   std::uint64_t text_bytes_ = 0;     // taken from the file by the last read_command
   bool stop_report_shown_ = false;   // row 24 holds the last run's stop report
+  // A run ended by an exception: the commands done, read and the byte, for
+  // settle_stop (`commands` holds those read so far).
+  std::optional<EarlyStop> unsettled_stop_;
 };
 
 }  // namespace xy::hpgl

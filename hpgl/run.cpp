@@ -52,6 +52,13 @@ void Interpreter::report_early_stop(std::uint64_t done, std::uint64_t read, long
   stop_report_shown_ = true;
 }
 
+void Interpreter::settle_stop() {
+  if (!unsettled_stop_) return;
+  const EarlyStop stop = *unsettled_stop_;
+  unsettled_stop_.reset();
+  report_early_stop(stop.command, stop.commands, stop.byte);
+}
+
 void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
@@ -68,6 +75,7 @@ void Interpreter::run_drawing() {
   std::uint64_t read = 0, done_commands = 0;
   long done_byte = 0, file_bytes = 0;
   bool ended_early = false;
+  bool following = start.has_value();  // a stop then leaves nothing to report
   // The pause comes into force with the drawing proper, not for the travel
   // to a start part way.
   std::optional<RunPause> pause;
@@ -77,6 +85,7 @@ void Interpreter::run_drawing() {
     if (start) {
       auto followed = std::make_unique<Followed>();
       follow_to(*start, *followed);
+      following = false;
       if (followed->reached) {
         done_commands = followed->commands;
         read = done_commands + 1;
@@ -124,9 +133,10 @@ void Interpreter::run_drawing() {
   } catch (const platform::KeysExhausted&) {
     throw;  // a key script used up: no operator stopped anything
   } catch (...) {
-    // A stop signal, Ctrl+C, a port that failed: the run ends here too.
+    // A stop signal, Ctrl+C, a port that failed: the run ends here too,
+    // and the pen is lifted first (settle_stop).
     if (pause) pause->clear_note();
-    report_early_stop(done_commands, read, done_byte);
+    if (!following) unsettled_stop_ = EarlyStop{done_commands, read, done_byte};
     throw;
   }
   pause->clear_note();
