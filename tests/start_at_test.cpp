@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "console/drawing_progress.h"
 #include "fakes/typing_rig.h"
 #include "platform/input/command_line.h"
 
@@ -128,6 +129,20 @@ TEST(StartAt, TheFirstPulsesTravelPenUpToWhereTheCommandsBeforeLeftThePen) {
   EXPECT_EQ(rig.port.events[behind], testing::out(rig.port.events[behind - 1].value | 0x04));
   EXPECT_EQ(rig.port.events[behind + 1], testing::wait(18000));
   EXPECT_EQ(testing::cells_at(rig.screen, 40, 12, 8), "x=   125");
+}
+
+TEST(StartAt, TheProgressPlanIsThatOfTheRunStartedPartWay) {
+  for (const std::uint64_t start : {1u, 5u, 14u, 20u}) {
+    SCOPED_TRACE(start);
+    testing::TypingRig rig;
+    answer_every_prompt(rig);
+    rig.open_drawing(kDrawing);
+    rig.program->interpreter.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, start};
+    const std::uint64_t planned = console::planned_wait_periods(*rig.program);
+    EXPECT_TRUE(rig.port.events.empty()) << "the plan sends nothing";
+    rig.program->interpreter.run_drawing();
+    EXPECT_EQ(rig.program->driver.counters.wait_periods, planned);
+  }
 }
 
 TEST(StartAt, AStartBehindTheLastCommandMovesNothing) {
