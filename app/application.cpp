@@ -118,10 +118,18 @@ std::string open_device(const platform::Options& options,
 // exit status given.
 int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device,
            std::unique_ptr<platform::TerminalSession>& terminal, bool full_screen) {
+  // A run that a stop ended is told after which command now that the pen
+  // is up; a batch run's summary ends with it.
+  if (ending.stop_signal || !ending.failure.empty()) {
+    run.program.interpreter.settle_stop();
+    if (run.options.batch) print_stop_line(run.out, run.program);
+  }
   run.outputs.close(run.port);
   device.reset();
   if (terminal) terminal->restore();
   terminal.reset();
+  // Where drawings stopped early, for the next --start-at.
+  for (const std::string& message : run.program.interpreter.messages) report(run.err, message);
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
   if (!ending.stop_signal && platform::g_stop_signal.load() != 0)
@@ -193,6 +201,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::MonotonicJogClock jog_clock;
   platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
+  if (options.start_at)
+    program.interpreter.start_at = hpgl::StartAt{
+        options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
+        options.start_at->value};
 
   platform::install_stop_handlers();
   // The full screen's terminal, put back on every way out (its destructor

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/exit_status.h"
@@ -17,6 +18,13 @@ namespace {
 
 console::Planning planning_of(const platform::Options& options) {
   return options.pace_real ? console::Planning::kDryRun : console::Planning::kRateSoFar;
+}
+
+// The normal ways out (K or Esc, the end of --batch, a used-up key script)
+// leave no pen on the paper: a lowered pen is lifted after everything the
+// drawing wrote. Z alone leaves it down, for the operator to decide.
+void lift_pen_for_leaving(console::Program& program) {
+  program.driver.lift_pen_where_it_stands();
 }
 
 }  // namespace
@@ -36,23 +44,47 @@ int run_batch(Run& run) {
                                                           platform::steady_seconds);
     program.interpreter.run_observer = progress.get();
   }
+  const auto summary = [&] {
+    print_summary(run.out, before, figures_of(program, run.port.mechanism()),
+                  run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
+  };
   program.interpreter.defer_position = true;  // no one sees the screen until its file
-  program.interpreter.run_drawing();
+  try {
+    program.interpreter.run_drawing();
+  } catch (...) {
+    // A stop signal or a failed port: the summary says how far it came
+    // (its last line, where it stopped, follows once the pen is lifted:
+    // print_stop_line), then the way out goes on.
+    program.interpreter.defer_position = false;
+    program.interpreter.run_observer = nullptr;
+    line.reset();
+    summary();
+    std::fflush(run.out);
+    throw;
+  }
   program.interpreter.defer_position = false;
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
-  print_summary(run.out, before, after, run.port.mechanism().drawing_bounds(),
-                run.port.mechanism().travel());
+  summary();
+  print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.
   if (after.commands == before.commands)
     std::fprintf(run.err, "xy4140: warning: %s holds no command; nothing was drawn\n",
                  program.console.file_name.c_str());
   run.outputs.write_screen(program.screen.model());
+  lift_pen_for_leaving(program);
   program.shut_down();
   return kExitSuccess;
+}
+
+void print_stop_line(std::FILE* out, const console::Program& program) {
+  if (program.interpreter.early_stops.empty()) return;
+  const std::string text = hpgl::stop_text(program.interpreter.early_stops.back());
+  std::fprintf(out, "stopped: %s\n", text.c_str() + std::strlen("stopped "));
+  std::fflush(out);
 }
 
 int run_session(Run& run, bool full_screen) {
@@ -71,6 +103,7 @@ int run_session(Run& run, bool full_screen) {
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_screen(program.screen.model());
+  lift_pen_for_leaving(program);
   program.shut_down();
   return status;
 }

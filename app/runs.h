@@ -25,6 +25,9 @@ struct Run {
 
 // The batch run; its summary goes to `run.out`. Returns the exit status.
 int run_batch(Run& run);
+// The last line of a batch run's summary when the run stopped early:
+// "stopped: after command N of M (byte B)".
+void print_stop_line(std::FILE* out, const console::Program& program);
 // The menu's session until K, Esc or a used-up key script. Returns the exit
 // status: 0 at the menu, kExitScriptUsedUp where a script ran out elsewhere.
 int run_session(Run& run, bool full_screen);

@@ -94,6 +94,7 @@ std::uint64_t planned_wait_periods(Program& program) {
   BatchKeys keys;  // never a key waiting; the pen-change prompt answered at once
   hpgl::Interpreter interpreter(driver, screen, keys, program.plot_file);
   interpreter.state = program.interpreter.state;
+  interpreter.start_at = program.interpreter.start_at;  // a run started part way
   interpreter.run_drawing();
   return driver.counters.wait_periods;
 }

@@ -78,7 +78,8 @@ class TerminalProgressLine final : public ProgressDisplay {
 };
 
 // The timer periods a drawing run of the open file would wait, from the
-// program's present state (speeds, position, modes), found by running it on
+// program's present state (speeds, position, modes, a start part way),
+// found by running it on
 // a copy of that state over a port that only counts. The program's own
 // state is not changed; the file is left at its end (a run rewinds it).
 std::uint64_t planned_wait_periods(Program& program);

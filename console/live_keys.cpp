@@ -17,6 +17,11 @@ bool LiveKeys::key_waiting() {
   return hook_.bios.peek().has_value();
 }
 
+std::optional<std::uint16_t> LiveKeys::take_waiting_key() {
+  platform::act_on_pending_stop();
+  return hook_.bios.pop();
+}
+
 std::uint8_t LiveKeys::last_scan() {
   platform::act_on_pending_stop();
   return hook_.last_scan.load(std::memory_order_acquire);

@@ -22,6 +22,7 @@ class LiveKeys final : public platform::Keys, public platform::ScanCodeSink {
   void restore_kbd_vector() override { hooked_.store(false); }
   std::uint16_t read_key() override;
   bool key_waiting() override;
+  std::optional<std::uint16_t> take_waiting_key() override;
   std::uint8_t last_scan() override;
   void set_key_hold(bool hold) override { hook_.key_hold.store(hold ? 1 : 0); }
 

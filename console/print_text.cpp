@@ -3,6 +3,8 @@
 // new line lies further along +X. It starts with a carriage return, so the
 // first line begins one line pitch beyond the pen at Y = 0. The keyboard is
 // tested after every byte read: Z ends the printing after the byte drawn.
+// The space pauses it between two glyph strokes (hpgl/pause.h); keys still
+// waiting at the end are dropped.
 // The driver moves on with the text; the interpreter's position does not.
 //
 // Line ends: the font starts a new line at a carriage return and draws a
@@ -13,6 +15,7 @@
 // prints the same. Labels are not touched: this is text printing's own rule.
 
 #include "console/program.h"
+#include "hpgl/pause.h"
 
 namespace xy::console {
 namespace {
@@ -31,22 +34,30 @@ void Program::print_text() {
   driver.settings.step_delay = kTextStepDelay;
   interpreter.draw_label_char(kCarriageReturn);
 
-  bool done = false;
-  char previous = 0;  // the byte read before, none at the start of the file
-  while (!done) {
-    // The end of the file, a read error and a data byte FFh all end it.
-    const auto byte = static_cast<unsigned char>(plot_file.next_byte());
-    done = byte == 0xFF;
-    if (!done) {
-      const auto character = static_cast<char>(byte);
-      if (character == kLineFeed && previous != kCarriageReturn)
-        interpreter.draw_label_char(kCarriageReturn);
-      interpreter.draw_label_char(character);
-      previous = character;
+  {
+    hpgl::RunPause pause(interpreter, driver, screen, keys_, hpgl::RunNotes::kNone);
+    bool done = false;
+    char previous = 0;  // the byte read before, none at the start of the file
+    try {
+      while (!done) {
+        // The end of the file, a read error and a data byte FFh all end it.
+        const auto byte = static_cast<unsigned char>(plot_file.next_byte());
+        done = byte == 0xFF;
+        if (!done) {
+          const auto character = static_cast<char>(byte);
+          if (character == kLineFeed && previous != kCarriageReturn)
+            interpreter.draw_label_char(kCarriageReturn);
+          interpreter.draw_label_char(character);
+          previous = character;
+        }
+        if (keys_.key_waiting() && pause.cancel_key(keys_.read_key())) done = true;
+        if (pause.stop_asked()) done = true;
+      }
+    } catch (const hpgl::StoppedAtPause&) {
+      // Z at a pause: the printing ends there, the pen up.
     }
-    if (keys_.key_waiting()) {
-      if (platform::upper_character(keys_.read_key()) == 'Z') done = true;
-    }
+  }
+  while (keys_.take_waiting_key()) {
   }
 
   screen.set_auto_lamp(true);

@@ -8,7 +8,9 @@ Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
       screen(screen_model),
       interpreter(driver, screen, keys, plot_file),
       port_(port),
-      keys_(keys) {}
+      keys_(keys) {
+  interpreter.manual_control = [this] { manual_control(); };
+}
 
 void Program::paint_main_screen() {
   screen.draw_box(1, 1, 80, 25, kBlue, kWhite, kDoubleFrame);

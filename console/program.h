@@ -43,6 +43,8 @@ std::string with_default_extension(std::string name);
 class Program {
  public:
   Program(driver::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
+  Program(const Program&) = delete;  // the interpreter calls back into this one
+  Program& operator=(const Program&) = delete;
 
   platform::InputFile plot_file;
   driver::Driver driver;

@@ -29,6 +29,9 @@ class ScriptKeys : public platform::Keys {
   void restore_kbd_vector() override {}
   std::uint16_t read_key() override;
   bool key_waiting() override;
+  // Only what a key-waiting test or a key read put in the buffer and no one
+  // took; the script's next key is not handed over.
+  std::optional<std::uint16_t> take_waiting_key() override { return hook_.bios.pop(); }
   std::uint8_t last_scan() override;
   void set_key_hold(bool hold) override { hook_.key_hold.store(hold ? 1 : 0); }
 

@@ -38,7 +38,21 @@ void Driver::drv_pen(std::uint16_t pen) {
   platform::act_on_pending_stop();
 }
 
+bool Driver::lift_pen_where_it_stands() {
+  const std::uint8_t byte = port_.read_data();
+  if ((byte & kPenBit) == 0) return false;
+  port_.write_data(static_cast<std::uint8_t>(byte & ~kPenBit));
+  pit_delay(settings.pen_delay);
+  return true;
+}
+
+void Driver::lower_pen_where_it_stands() {
+  port_.write_data(static_cast<std::uint8_t>(port_.read_data() | kPenBit));
+  pit_delay(settings.pen_delay);
+}
+
 void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
+  if (move_gate) move_gate->before_move();
   const std::uint16_t old_x = state.drv_x;
   const std::uint16_t old_y = state.drv_y;
   state.drv_x = x;

@@ -47,6 +47,16 @@ struct Counters {
   std::uint64_t wait_periods = 0;  // timer periods the waits last on the plotter
 };
 
+// Told before each straight move of the driver (a coordinate pair, a chord,
+// a glyph stroke): the one place where a run may stop for a while, with the
+// move before it whole and the next not begun. The driver's position and
+// pen line are those the previous move left.
+class MoveGate {
+ public:
+  virtual ~MoveGate() = default;
+  virtual void before_move() = 0;
+};
+
 class Driver {
  public:
   explicit Driver(Port& port) : port_(port) {}
@@ -54,6 +64,8 @@ class Driver {
   Settings settings;
   DriverState state;
   Counters counters;
+  // Asked before every drv_move_to; nullptr: none. Not owned.
+  MoveGate* move_gate = nullptr;
 
   // Moves in a straight line to the absolute step position (x, y); a move of
   // length zero rewrites the pen line from the port's byte and waits the pen
@@ -70,6 +82,14 @@ class Driver {
   // next cell. 8 makes the next character overstrike this cell, 13 starts
   // the next line, the other codes below 16 are blank cells.
   void drv_draw_char(std::int16_t ch);
+  // Lifts the pen where it stands, outside the drawing's own commands (a
+  // pause, the way out): the port's last byte with the pen bit cleared, then
+  // the pen delay. Nothing at all when the pen line is up. pen_bits, which
+  // the next step bytes carry, is not changed. True when the pen was down.
+  bool lift_pen_where_it_stands();
+  // Lowers it again after such a lift: the port's last byte with the pen bit
+  // set, then the pen delay.
+  void lower_pen_where_it_stands();
   // Stores the four factors of `char_matrix` (low 8 bits used); no motion.
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
@@ -78,6 +98,8 @@ class Driver {
   // (nullopt): passed on to the plotter, whose drawing colours the strokes
   // by it. No port access, no wait.
   void pen_inserted(std::optional<int> pen) { port_.pen_inserted(pen); }
+  // The byte the data register holds: the last one written.
+  std::uint8_t port_byte() { return port_.read_data(); }
 
  private:
   void step_pulse(std::uint8_t code);

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "driver/driver.h"
@@ -52,6 +54,26 @@ struct RunCounters {
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
+// Where the next drawing run starts: at command `value` (1-based, as the
+// stop report counts them) or at the command under way at byte `value` of
+// the file (the first whose text ends behind it).
+struct StartAt {
+  enum class By { kCommand, kByte } by = By::kCommand;
+  std::uint64_t value = 1;
+};
+
+// A drawing run that ended before the end of its file: after the whole
+// command `command` (0: none) of the file's `commands`, whose text ended at
+// byte `byte`.
+struct EarlyStop {
+  std::uint64_t command = 0;
+  std::uint64_t commands = 0;
+  long byte = 0;
+};
+
+// "stopped after command N of M (byte B)".
+std::string stop_text(const EarlyStop& stop);
+
 // Told how a drawing run goes, for a progress display; it never changes
 // the run.
 class RunObserver {
@@ -78,12 +100,28 @@ class Interpreter {
   // fields are painted once, with the last place, when the run ends,
   // instead of at every move.
   bool defer_position = false;
+  // Manual control, for R at a pause; empty: R goes on like any key.
+  std::function<void()> manual_control;
+  // The start of the next drawing run, taken by it; none: the first byte.
+  std::optional<StartAt> start_at;
+  // Every drawing run that ended early, in order.
+  std::vector<EarlyStop> early_stops;
+  // Lines for standard error once the session is over, in order.
+  std::vector<std::string> messages;
 
-  // Menu key S: draws the open file from its first byte; Z cancels between commands.
+  // Menu key S: draws the open file from its first byte (or from start_at);
+  // Z cancels between commands, the space pauses between moves.
   void run_drawing();
+  // Completes the report of a run that a stop signal or a failure ended,
+  // once the pen is safe: the commands left in the file are counted then,
+  // not while the pen may still be down. Nothing when there is none.
+  void settle_stop();
   // Collects the next command text into cmd_buf (which must be empty):
   // 0 when a whole text is there, 1 when the input has ended.
   int read_command();
+  // The bytes of the file the last read_command took: its text with the
+  // spaces and line ends it dropped.
+  std::uint64_t bytes_of_last_text() const { return text_bytes_; }
   // Executes the text in cmd_buf.
   void dispatch_command();
   // Converts the numbers behind the mnemonic into params; their count.
@@ -105,16 +143,53 @@ class Interpreter {
   void set_pen(std::uint8_t code);
   // One character through the stroke font, unless it is label_term.
   void draw_label_char(char ch);
+  // The pen-change prompt of SP on rows 23 and 24 for pen `pen` (nullopt:
+  // every pen out); waits for a key, tells the port the pen that is in,
+  // clears both rows.
+  void pen_change_prompt(std::optional<int> pen);
 
  private:
   void show_deferred_position();
   int collect_command();  // read_command but the NUL behind the text
+  int take_byte();        // the file's next byte, counted in text_bytes_
+  // The commands from the file's position to its end, read but not
+  // executed; the command text is left as it was.
+  std::uint64_t count_commands_left();
+  // The beginning of a run at start_at (start_at.cpp). follow_to reads the
+  // commands before the start and follows them on copies, without moving
+  // the plotter: how many, the byte where the last of them ended, the start
+  // command's text (in the followed state's cmd_buf) and the state they
+  // left. `reached` is false when the file ends before the start; then
+  // `commands` is the file's count. bring_plotter_to then travels there with
+  // the pen up, asks for the pen, lowers it if it was down, and takes the
+  // followed state over.
+  struct Followed {
+    bool reached = false;
+    std::uint64_t commands = 0;
+    long byte = 0;
+    std::uint64_t start_text_bytes = 0;
+    InterpreterState state;
+    driver::Settings settings;
+    driver::DriverState driver_state;
+    bool pen_down = false;
+    std::optional<std::optional<int>> asked_pen;  // unset: no SP came
+  };
+  void follow_to(const StartAt& at, Followed& followed);
+  void bring_plotter_to(const Followed& followed);
+  // The end of an early stop: recorded, reported on row 24 and for
+  // standard error.
+  void report_early_stop(std::uint64_t done, std::uint64_t read, long byte);
 
   driver::Driver& driver_;
   console::Screen& screen_;
   platform::Keys& keys_;
   platform::InputFile& plot_file_;
   std::optional<std::pair<std::int16_t, std::int16_t>> deferred_position_;
+  std::uint64_t text_bytes_ = 0;     // taken from the file by the last read_command
+  bool stop_report_shown_ = false;   // row 24 holds the last run's stop report
+  // A run ended by an exception: the commands done, read and the byte, for
+  // settle_stop (`commands` holds those read so far).
+  std::optional<EarlyStop> unsettled_stop_;
 };
 
 }  // namespace xy::hpgl

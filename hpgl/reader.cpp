@@ -26,7 +26,14 @@ constexpr auto kSingledOut = [] {
 }  // namespace
 
 // The text's NUL is put behind it once, when read_command returns.
+int Interpreter::take_byte() {
+  const int byte = plot_file_.next_byte();
+  if (byte >= 0) ++text_bytes_;
+  return byte;
+}
+
 int Interpreter::read_command() {
+  text_bytes_ = 0;
   const int result = collect_command();
   state.cmd_buf[state.cmd_length] = '\0';
   return result;
@@ -64,17 +71,18 @@ int Interpreter::collect_command() {
     std::size_t plain = 0;
     while (plain < most && !kSingledOut[ahead[plain]]) text[length++] = static_cast<char>(ahead[plain++]);
     file.take(plain);
-    auto c = static_cast<unsigned char>(file.next_byte());
+    text_bytes_ += plain;
+    auto c = static_cast<unsigned char>(take_byte());
     if (c == 0xFF) return done(1);
     if (c != ' ') {
       if (c == 0x1B) term = ':';
       if (c != '\r' && c != '\n') put(static_cast<char>(c));
       if (c == 'L') {
-        c = static_cast<unsigned char>(file.next_byte());
+        c = static_cast<unsigned char>(take_byte());
         put(static_cast<char>(c));
         if (c == 'B') {
           for (;;) {
-            const int label_byte = file.next_byte();
+            const int label_byte = take_byte();
             if (label_byte < 0) return done(1);
             put(static_cast<char>(label_byte));
             if (static_cast<char>(label_byte) == label_term) break;

@@ -1,35 +1,157 @@
+// The drawing run: command after command from the file's first byte (or
+// from where start_at says), with the cancel test after each, and the
+// pause of pause.h between the moves inside them. A run that ends before
+// the end of its file, whatever ended it, says after which command.
+
+#include <memory>
+#include <optional>
+
 #include "hpgl/interpreter.h"
+#include "hpgl/pause.h"
 
 namespace xy::hpgl {
+namespace {
+
+constexpr const char* kBlankStopRow = "                                        ";  // 40 spaces
+
+}  // namespace
+
+std::string stop_text(const EarlyStop& stop) {
+  return "stopped after command " + std::to_string(stop.command) + " of " +
+         std::to_string(stop.commands) + " (byte " + std::to_string(stop.byte) + ")";
+}
+
+std::uint64_t Interpreter::count_commands_left() {
+  const auto kept_buf = state.cmd_buf;
+  const std::size_t kept_length = state.cmd_length;
+  const bool kept_too_long = state.cmd_too_long;
+  std::uint64_t left = 0;
+  for (;;) {
+    state.cmd_buf[0] = '\0';
+    state.cmd_length = 0;
+    state.cmd_too_long = false;
+    if (read_command() != 0) break;
+    ++left;
+  }
+  state.cmd_buf = kept_buf;
+  state.cmd_length = kept_length;
+  state.cmd_too_long = kept_too_long;
+  return left;
+}
+
+void Interpreter::report_early_stop(std::uint64_t done, std::uint64_t read, long byte) {
+  const std::uint64_t commands = read + count_commands_left();
+  if (done >= commands) return;  // every command was drawn: no early stop
+  const EarlyStop stop{done, commands, byte};
+  early_stops.push_back(stop);
+  messages.push_back(stop_text(stop));
+  const std::string text = "Zastaveno po prikazu " + std::to_string(done) + " z " +
+                           std::to_string(commands);
+  screen_.put_text_at(10, 24, kBlankStopRow);
+  screen_.put_text_at(10, 24, text);
+  stop_report_shown_ = true;
+}
+
+void Interpreter::settle_stop() {
+  if (!unsettled_stop_) return;
+  const EarlyStop stop = *unsettled_stop_;
+  unsettled_stop_.reset();
+  report_early_stop(stop.command, stop.commands, stop.byte);
+}
 
 void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
+  if (stop_report_shown_) {
+    screen_.put_text_at(10, 24, kBlankStopRow);
+    stop_report_shown_ = false;
+  }
   plot_file_.rewind();
   // The deferred x= and y= are painted however the run ends.
   struct PositionShown {
     Interpreter& interpreter;
     ~PositionShown() { interpreter.show_deferred_position(); }
   } position_shown{*this};
-  int done = 0;
-  do {
-    state.cmd_buf[0] = '\0';
-    state.cmd_length = 0;
-    state.cmd_too_long = false;
-    done = read_command();
-    if (done == 0) {
-      ++counters.commands;
-      dispatch_command();
-      if (run_observer) run_observer->command_done();
+  const std::optional<StartAt> start = start_at;
+  start_at.reset();
+
+  // Commands of the file read and drawn whole so far, counted from its
+  // first, and the byte where the last one drawn ended.
+  std::uint64_t read = 0, done_commands = 0;
+  long done_byte = 0, file_bytes = 0;
+  bool ended_early = false;
+  bool following = start.has_value();  // a stop then leaves nothing to report
+  // The pause comes into force with the drawing proper, not for the travel
+  // to a start part way.
+  std::optional<RunPause> pause;
+  try {
+    int done = 0;
+    bool text_held = false;  // the start command, read while following
+    if (start) {
+      auto followed = std::make_unique<Followed>();
+      follow_to(*start, *followed);
+      following = false;
+      if (followed->reached) {
+        done_commands = followed->commands;
+        read = done_commands + 1;
+        done_byte = followed->byte;
+        file_bytes = followed->byte + static_cast<long>(followed->start_text_bytes);
+        text_held = true;
+        bring_plotter_to(*followed);
+      } else {
+        done = 1;
+        messages.push_back("the start is behind the drawing's last command (it has " +
+                           std::to_string(followed->commands) + "): nothing drawn");
+      }
     }
-    // The cancel test: any waiting key is taken; Z or z ends the run.
-    if (keys_.key_waiting()) {
-      if (platform::upper_character(keys_.read_key()) == 'Z') done = 1;
+    pause.emplace(*this, driver_, screen_, keys_, RunNotes::kShown);
+    while (done == 0) {
+      if (!text_held) {
+        state.cmd_buf[0] = '\0';
+        state.cmd_length = 0;
+        state.cmd_too_long = false;
+        done = read_command();
+        file_bytes += static_cast<long>(bytes_of_last_text());
+        if (done == 0) ++read;
+      }
+      text_held = false;
+      if (done == 0) {
+        ++counters.commands;
+        dispatch_command();
+        ++done_commands;
+        done_byte = file_bytes;
+        if (run_observer) run_observer->command_done();
+      }
+      // The cancel test: any waiting key is taken; Z or z ends the run, the
+      // space pauses it here.
+      if (keys_.key_waiting() && pause->cancel_key(keys_.read_key())) {
+        done = 1;
+        ended_early = true;
+      }
+      if (pause->stop_asked()) {
+        done = 1;
+        ended_early = true;
+      }
     }
-  } while (done == 0);
+  } catch (const StoppedAtPause&) {
+    ended_early = true;
+  } catch (const platform::KeysExhausted&) {
+    throw;  // a key script used up: no operator stopped anything
+  } catch (...) {
+    // A stop signal, Ctrl+C, a port that failed: the run ends here too,
+    // and the pen is lifted first (settle_stop).
+    if (pause) pause->clear_note();
+    if (!following) unsettled_stop_ = EarlyStop{done_commands, read, done_byte};
+    throw;
+  }
+  pause->clear_note();
+  if (ended_early) report_early_stop(done_commands, read, done_byte);
   if (run_observer) run_observer->run_ended();
   screen_.set_auto_lamp(true);
   screen_.put_text_at(10, 21, "                                ");
+  // Keys typed during the run start nothing after it.
+  while (keys_.take_waiting_key()) {
+  }
 }
 
 }  // namespace xy::hpgl

@@ -136,6 +136,9 @@ TEST(ProgramRun, BatchTraceIsStartUpPlusOneRun) {
   append_pulse(expected, driver::kPenBit | driver::kXDown, 4000);
   append_pulse(expected, driver::kPenBit | driver::kYDown, 4000);
   append_pulse(expected, driver::kPenBit | driver::kXDown, 4000);
+  // The end of the batch run lifts the pen the drawing left down: the last
+  // byte with the pen bit cleared, and the pen delay.
+  expected.insert(expected.end(), {"out 02", "wait 18000"});
   EXPECT_EQ(testing::read_lines(trace_file.path()), expected);
 }
 

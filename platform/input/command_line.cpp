@@ -24,6 +24,16 @@ bool parse_travel(std::string_view text, double& value) {
          value >= kMinimumTravel && value <= kMaximumTravel;
 }
 
+// "N" (1 or more) or "byte:B" (0 or more), in decimal.
+bool parse_start_point(std::string_view text, StartPoint& point) {
+  point.by_byte = text.starts_with("byte:");
+  if (point.by_byte) text.remove_prefix(5);
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), point.value);
+  return status == std::errc() && end == text.data() + text.size() &&
+         (point.by_byte || point.value >= 1);
+}
+
 // The whole content of a regular file; false when `path` is no regular
 // file (a folder opens, but reads nothing) or a read fails.
 bool read_regular_file(const std::string& path, std::string& content) {
@@ -60,12 +70,20 @@ std::string usage_text() {
          "  --batch              no screen: start-up, one drawing run of FILE, a summary\n"
          "  --keys SCRIPT        no screen: the keys are SCRIPT (@PATH reads it from a file)\n"
          "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
+         "  --start-at N         the first drawing run starts at command N (byte:B: at the\n"
+         "                       command under way at byte B of the file); the commands\n"
+         "                       before it are followed without moving the plotter\n"
          "  -h, --help, --version\n"
          "\n"
          "Key script: printable characters type themselves, << is '<', and\n"
          "<Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab> <Ctrl+x>\n"
          "<Alt+x> are keys; <Up*5> holds a key for 5 passes; <@N> makes the next key\n"
          "wait at the N-th key test (S<@3>Z cancels a drawing after its third command).\n"
+         "\n"
+         "During a drawing or text printing the space pauses at the end of the move under\n"
+         "way (any key goes on, Z stops, R opens manual control); Z ends a drawing after\n"
+         "the command under way. A drawing stopped early tells after which command: go\n"
+         "on from the next one with --start-at.\n"
          "\n"
          "Exit status: 0 after K or Esc (or a key script used up at the menu), 1 when\n"
          "the plotter or a file fails, 2 for a bad command line, 3 when a key script\n"
@@ -128,6 +146,14 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
       if (!(error = value(text))) options.svg = text;
     } else if (name == "--screen") {
       if (!(error = value(text))) options.screen = text;
+    } else if (name == "--start-at") {
+      if (!(error = value(text))) {
+        StartPoint point;
+        if (!parse_start_point(text, point))
+          return CommandLineError{"--start-at " + text +
+                                  ": give a command number (1 or more) or byte:B"};
+        options.start_at = point;
+      }
     } else if (name == "--pace") {
       if (!(error = value(text))) {
         if (text != "real" && text != "none")

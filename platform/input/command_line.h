@@ -4,6 +4,7 @@
 // FILE is the drawing opened at start-up; further arguments are ignored.
 // Options take their value as the next argument or after '='.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,12 @@ namespace xy::platform {
 // The bounds of --travel, in mm.
 inline constexpr double kMinimumTravel = 0.1;
 inline constexpr double kMaximumTravel = 10000.0;
+
+// --start-at: a command number (1-based) or, with "byte:", a byte of the file.
+struct StartPoint {
+  bool by_byte = false;
+  std::uint64_t value = 1;
+};
 
 struct Options {
   std::optional<std::string> file;
@@ -31,6 +38,7 @@ struct Options {
   bool batch = false;
   std::optional<std::string> keys;  // the script text (after reading @PATH)
   std::optional<std::string> screen;
+  std::optional<StartPoint> start_at;  // where the first drawing run starts
   bool help = false;
   bool version = false;
 };

@@ -7,6 +7,7 @@
 // watched, so that the hook swallows keys instead of buffering them.
 
 #include <cstdint>
+#include <optional>
 
 namespace xy::platform {
 
@@ -24,6 +25,11 @@ class Keys {
   virtual std::uint16_t read_key() = 0;
   // INT 16h function 01h: is a key waiting? It is not taken.
   virtual bool key_waiting() = 0;
+  // Takes the key at the head of the buffer, if one is waiting, without
+  // waiting. This is no key-waiting test: a drawing run glances at the
+  // keyboard this way between two moves, and a key script does not count
+  // it (nothing of a script is waiting there).
+  virtual std::optional<std::uint16_t> take_waiting_key() { return std::nullopt; }
   // `last_scan`, read afresh.
   virtual std::uint8_t last_scan() = 0;
   // `key_hold`: while set, the hook swallows every key.

@@ -1,0 +1,133 @@
+#include "hpgl/pause.h"
+
+#include <cstring>
+#include <string>
+
+#include "hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+
+namespace xy::hpgl {
+namespace {
+
+constexpr int kPromptColumn = 10;
+constexpr int kPromptRow = 23;
+constexpr int kNoteRow = 24;
+constexpr const char* kBlankNoteRow = "                                        ";  // 40 spaces
+
+
+// A driver position as the float plot position that rounds to it.
+float plot_position_of(std::uint16_t steps) {
+  return static_cast<float>(static_cast<std::int16_t>(steps));
+}
+
+}  // namespace
+
+RunPause::RunPause(Interpreter& interpreter, driver::Driver& driver, console::Screen& screen,
+                   platform::Keys& keys, RunNotes notes)
+    : interpreter_(interpreter),
+      driver_(driver),
+      screen_(screen),
+      keys_(keys),
+      notes_(notes),
+      outer_gate_(driver.move_gate) {
+  driver_.move_gate = this;
+}
+
+RunPause::~RunPause() { driver_.move_gate = outer_gate_; }
+
+void RunPause::note(const char* text) {
+  if (notes_ == RunNotes::kNone) return;
+  screen_.put_text_at(kPromptColumn, kNoteRow, kBlankNoteRow);
+  screen_.put_text_at(kPromptColumn, kNoteRow, text);
+  note_shown_ = true;
+}
+
+void RunPause::clear_note() {
+  if (!note_shown_) return;
+  screen_.put_text_at(kPromptColumn, kNoteRow, kBlankNoteRow);
+  note_shown_ = false;
+}
+
+void RunPause::before_move() {
+  if (pausing_) return;
+  bool pause_asked = false;
+  while (const auto code = keys_.take_waiting_key()) {
+    const char character = platform::upper_character(*code);
+    if (character == 'Z') {
+      stop_asked_ = true;
+      note(kStopNote);
+    } else if (character == ' ') {
+      pause_asked = true;
+    }
+  }
+  if (!pause_asked) return;
+  note(kPauseNote);
+  if (pause() == Outcome::kGoOn) return;
+  // The move this gate stood before is not made: where the interpreter
+  // already took its end as the pen's position, the pen's position is the
+  // plotter's again, so that manual control and the next run start from
+  // where the pen is.
+  if (notes_ == RunNotes::kShown) {
+    auto& state = interpreter_.state;
+    if (round_to_step(state.plot_x) != static_cast<std::int16_t>(driver_.state.drv_x) ||
+        round_to_step(state.plot_y) != static_cast<std::int16_t>(driver_.state.drv_y)) {
+      state.plot_x = plot_position_of(driver_.state.drv_x);
+      state.plot_y = plot_position_of(driver_.state.drv_y);
+    }
+  }
+  throw StoppedAtPause{};
+}
+
+bool RunPause::cancel_key(std::uint16_t code) {
+  const char character = platform::upper_character(code);
+  if (character == 'Z') return true;
+  if (character != ' ') return false;
+  return pause() == Outcome::kStop;
+}
+
+RunPause::Outcome RunPause::pause() {
+  struct Pausing {
+    bool& flag;
+    explicit Pausing(bool& f) : flag(f) { flag = true; }
+    ~Pausing() { flag = false; }
+  } pausing(pausing_);
+  const bool pen_was_down = driver_.lift_pen_where_it_stands();
+  clear_note();
+  screen_.put_text_at(kPromptColumn, kPromptRow, kPausePrompt);
+  const char character = platform::upper_character(keys_.read_key());
+  screen_.put_text_at(kPromptColumn, kPromptRow,
+                      std::string(std::strlen(kPausePrompt), ' '));
+  if (character == 'Z') return Outcome::kStop;
+  if (character == 'R' && interpreter_.manual_control) visit_manual_control();
+  if (pen_was_down) driver_.lower_pen_where_it_stands();
+  if (stop_asked_) note(kStopNote);
+  return Outcome::kGoOn;
+}
+
+// Manual control from the paused place, which it takes as the pen's
+// position; then the pen travels up back there, and the run's own position,
+// pen state and pen line come back.
+void RunPause::visit_manual_control() {
+  auto& state = interpreter_.state;
+  const float run_x = state.plot_x, run_y = state.plot_y;
+  const char run_pen_state = state.pen_state;
+  const std::uint8_t run_pen_bits = driver_.state.pen_bits;
+  const std::uint16_t paused_x = driver_.state.drv_x, paused_y = driver_.state.drv_y;
+
+  state.plot_x = plot_position_of(paused_x);
+  state.plot_y = plot_position_of(paused_y);
+  state.pen_state = 'U';  // lifted for the pause
+  driver_.state.pen_bits = 0;
+  interpreter_.manual_control();
+  screen_.set_auto_lamp(false);  // the run is not over
+
+  driver_.lift_pen_where_it_stands();
+  driver_.state.pen_bits = 0;
+  interpreter_.plot_to(plot_position_of(paused_x), plot_position_of(paused_y));
+  driver_.state.pen_bits = run_pen_bits;
+  state.plot_x = run_x;
+  state.plot_y = run_y;
+  state.pen_state = run_pen_state;
+}
+
+}  // namespace xy::hpgl

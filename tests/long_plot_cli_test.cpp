@@ -1,0 +1,192 @@
+// Long plots through the command line: every normal way out lifts a pen
+// left down, after everything the drawing wrote, and sends nothing when it
+// is up; --batch starts part way with --start-at; a batch run stopped by a
+// signal says after which command, in its summary and on standard error.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "fakes/files.h"
+
+extern char** environ;
+
+namespace xy {
+namespace {
+
+class Folder {
+ public:
+  Folder() {
+    char name[] = "/tmp/xy4140_long_XXXXXX";
+    path_ = ::mkdtemp(name) ? name : "/tmp";
+  }
+  ~Folder() {
+    for (const auto& file : files_) ::unlink(file.c_str());
+    ::rmdir(path_.c_str());
+  }
+  std::string file(const std::string& name, const std::string& content = {}) {
+    const std::string path = path_ + "/" + name;
+    if (!content.empty()) std::ofstream(path, std::ios::binary) << content;
+    files_.push_back(path);
+    return path;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+std::string read_stream(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
+  return text;
+}
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "xy4140");
+  std::vector<const char*> argv;
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+  Result result{status, read_stream(out), read_stream(err)};
+  std::fclose(out);
+  std::fclose(err);
+  return result;
+}
+
+std::vector<std::string> tail(const std::vector<std::string>& lines, std::size_t count) {
+  if (lines.size() < count) return lines;
+  return {lines.end() - static_cast<long>(count), lines.end()};
+}
+
+// The strobed pulses of a trace with the pen down, as their data bytes.
+std::vector<std::string> pen_down_pulses(const std::vector<std::string>& trace) {
+  std::vector<std::string> pulses;
+  int previous = 0;
+  for (const auto& line : trace) {
+    if (line.rfind("out ", 0) != 0) continue;
+    const int byte = std::stoi(line.substr(4), nullptr, 16);
+    if ((byte & 0x08) && !(previous & 0x08) && (byte & 0x04)) pulses.push_back(line);
+    previous = byte;
+  }
+  return pulses;
+}
+
+TEST(ExitLift, EveryNormalWayOutLiftsAPenLeftDown) {
+  Folder folder;
+  // Ten X steps drawn: the last pulse is 07 (X up, pen down), 0f its strobe.
+  const std::string down = folder.file("down.hpg", "PD;PA40,0;");
+  const std::string up = folder.file("up.hpg", "PD;PA40,0;PU;");
+  const std::string trace = folder.file("run.trace");
+  const std::vector<std::string> lifted = {"out 0f", "out 07", "out 03", "wait 18000"};
+  const std::vector<std::string> left_up = {"out 0f", "out 07", "out 00", "wait 18000"};
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+  } ways[] = {
+      {"K at the menu", {"--keys", "SK"}, 0},
+      {"Esc at the menu", {"--keys", "S<Esc>"}, 0},
+      {"a key script used up at the menu", {"--keys", "S"}, 0},
+      {"a key script used up in manual control", {"--keys", "SR"}, 3},
+      {"the end of --batch", {"--batch"}, 0},
+  };
+  for (const auto& way : ways) {
+    for (const bool pen_down : {true, false}) {
+      SCOPED_TRACE(std::string(way.name) + (pen_down ? ", pen down" : ", pen up"));
+      std::vector<std::string> arguments = way.arguments;
+      arguments.insert(arguments.end(), {"--pace", "none", "--trace", trace, pen_down ? down : up});
+      const Result result = run(arguments);
+      EXPECT_EQ(result.status, way.status) << result.err;
+      EXPECT_EQ(tail(testing::read_lines(trace), 4), pen_down ? lifted : left_up);
+    }
+  }
+  {
+    SCOPED_TRACE("Z leaves the pen down until the program is left");
+    const Result result = run({"--keys", "S<@1>ZK", "--pace", "none", "--trace", trace, down});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(tail(testing::read_lines(trace), 4),
+              (std::vector<std::string>{"out 04", "wait 18000", "out 00", "wait 18000"}));
+    EXPECT_EQ(result.err, "xy4140: stopped after command 1 of 2 (byte 3)\n");
+  }
+}
+
+TEST(StartAtCli, ABatchRunStartsPartWay) {
+  Folder folder;
+  const std::string drawing = folder.file("part.hpg", "PA40,0;PD;PA80,0;PA80,40;PU;");
+  const std::string whole_trace = folder.file("whole.trace");
+  const std::string part_trace = folder.file("part.trace");
+  const Result whole = run({"--batch", "--pace", "none", "--trace", whole_trace, drawing});
+  const Result part =
+      run({"--batch", "--pace", "none", "--start-at", "byte:10", "--trace", part_trace, drawing});
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(part.status, 0) << part.err;
+  EXPECT_EQ(part.out.substr(0, part.out.find('\n')), "commands: 3") << "PA80,0 on";
+  EXPECT_EQ(pen_down_pulses(testing::read_lines(part_trace)),
+            pen_down_pulses(testing::read_lines(whole_trace)));
+  EXPECT_EQ(part.out.find("stopped"), std::string::npos);
+}
+
+long size_of(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
+}
+
+TEST(EarlyStop, ABatchRunStoppedByASignalSaysAfterWhichCommand) {
+  Folder folder;
+  const std::string drawing = folder.file("long.hpg", "PD;PA40000,0;PA0,0;PU;");
+  const std::string trace = folder.file("long.trace");
+  const std::string out = folder.file("long.out");
+  const std::string err = folder.file("long.err");
+  std::vector<std::string> arguments = {XY4140_BINARY, "--batch", "--pace",  "real", "--travel",
+                                        "2000,300",    "--trace", trace,     drawing};
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, XY4140_BINARY, &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  // The initialization fills less than two blocks of 32 KiB of trace.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (size_of(trace) < 65536 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const auto summary = testing::read_lines(out);
+  ASSERT_FALSE(summary.empty());
+  EXPECT_EQ(summary.front(), "commands: 2") << "PD; and the PA under way";
+  EXPECT_EQ(summary.back(), "stopped: after command 1 of 4 (byte 3)");
+  EXPECT_EQ(testing::read_lines(err),
+            (std::vector<std::string>{"xy4140: stopped after command 1 of 4 (byte 3)"}));
+}
+
+}  // namespace
+}  // namespace xy
