@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -118,6 +120,17 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     report(err, message);
     return kExitFailure;
   }
+  Outputs outputs(options);
+  if (auto message = outputs.find_clash(); !message.empty()) {
+    report(err, message);
+    return kExitUsage;
+  }
+  if (auto message = outputs.check_writable(); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
+  }
+  // From here a stop signal is acted on: what is opened is put back.
+  platform::install_stop_handlers();
   std::unique_ptr<platform::PpdevPort> device;
   if (options.plotter != "sim") {
     auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
@@ -127,8 +140,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     }
     device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
   }
-  Outputs outputs(options);
-  if (auto message = outputs.open_trace_and_screen(); !message.empty()) {
+  if (auto message = outputs.open_trace(); !message.empty()) {
     report(err, message);
     return kExitFailure;
   }
@@ -151,7 +163,6 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
 
-  platform::install_stop_handlers();
   // The full screen's terminal, put back on every way out (its destructor
   // included).
   std::unique_ptr<platform::TerminalSession> terminal;
@@ -166,11 +177,12 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
+  platform::leaving_now();
 
   // The outputs are closed and the port released on every way out; the
   // terminal is put back before any message and before a stop signal is
   // raised again.
-  outputs.close(port);
+  outputs.close(port, screen_model);
   device.reset();
   if (terminal) terminal->restore();
   terminal.reset();
@@ -188,6 +200,15 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     failure = kExitFailure;
   }
   if (full_screen && ending.failure.empty()) print_report(out, program, port.mechanism());
+  // The summary or the report that did not reach standard output (a full
+  // disk, a closed descriptor, a reader gone) fails the run.
+  const bool flushed = std::fflush(out) == 0;
+  const int flush_error = errno;
+  if (!flushed || std::ferror(out)) {
+    report(err, std::string("writing to standard output failed") +
+                    (flushed ? "" : std::string(": ") + std::strerror(flush_error)));
+    failure = kExitFailure;
+  }
   return failure != kExitSuccess ? failure : ending.status;
 }
 

@@ -48,6 +48,18 @@ class RecordingCalls : public platform::PpdevCalls {
     calls.push_back("close");
     return 0;
   }
+  // Nodes not in `nodes` do not exist.
+  int stat(const char* path, struct stat* status) override {
+    const auto it = nodes.find(path);
+    if (it == nodes.end()) {
+      errno = ENOENT;
+      return -1;
+    }
+    *status = {};
+    status->st_mode = it->second.first;
+    status->st_rdev = it->second.second;
+    return 0;
+  }
   std::string read_text(const std::string& path) override {
     const auto it = files.find(path);
     return it == files.end() ? std::string() : it->second;
@@ -56,6 +68,7 @@ class RecordingCalls : public platform::PpdevCalls {
   std::vector<std::string> calls;
   std::map<std::string, int> failures;  // call name -> errno
   std::map<std::string, std::string> files;
+  std::map<std::string, std::pair<mode_t, dev_t>> nodes;  // path -> type, device number
   static constexpr int kDescriptor = 7;
 
  private:

@@ -121,8 +121,18 @@ class PlotterPort final : public driver::Port {
 
  private:
   // Inside a wait: the observers' buffers are flushed or grown here.
+  // At the real pace the trace also goes out once its lines are
+  // TraceWriter::kMaximumLag old, so that its file follows the plotter.
   void make_room() {
-    if (trace_) trace_->flush_if_half_full();
+    if (trace_) {
+      if (pace_ == Pace::kReal) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        trace_->flush_if_due(static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+      } else {
+        trace_->flush_if_half_full();
+      }
+    }
     if (drawing_) drawing_->make_room();
   }
   // A pulse to a device, a trace or the clock.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system/output_file.h"
+
 namespace xy::platform {
 namespace {
 
@@ -344,26 +346,14 @@ SvgDrawing::Signature SvgDrawing::signature() const {
 std::string SvgDrawing::write(const std::string& path) {
   const Signature now = signature();
   if (written_ == now) return {};
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0)
-    return "cannot create the drawing " + path + ": " + std::strerror(errno);
-  // mkstemp makes the file private; a drawing is as readable as any new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  int error = 0;
+  OutputFile file;
+  if (auto reason = file.open(path); !reason.empty()) return "cannot create the drawing " + path + ": " + reason;
   {
-    Output out(descriptor);
+    Output out(file.descriptor());
     render_to(out);
-    if (!out.flush()) error = out.error();
+    if (!out.flush()) file.fail(out.error());
   }
-  if (::close(descriptor) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return "writing the drawing " + path + " failed: " + std::strerror(error);
-  }
+  if (auto reason = file.commit(); !reason.empty()) return "writing the drawing " + path + " failed: " + reason;
   written_ = now;
   return {};
 }
