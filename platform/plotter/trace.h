@@ -56,9 +56,14 @@ class TraceWriter {
     if (used_ > kSize / 2) flush();
   }
   // The same at the real pace, `now` the monotonic clock in nanoseconds:
-  // also once kMaximumLag has passed since the last flush.
+  // also once kMaximumLag has passed since the buffer was last found empty
+  // or flushed, so that no line waits longer.
   void flush_if_due(std::int64_t now) {
-    if (used_ > kSize / 2 || (used_ > 0 && now - flushed_at_ >= kMaximumLag)) {
+    if (used_ == 0) {
+      flushed_at_ = now;
+      return;
+    }
+    if (used_ > kSize / 2 || now - flushed_at_ >= kMaximumLag) {
       flush();
       flushed_at_ = now;
     }
