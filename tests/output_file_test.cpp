@@ -165,23 +165,24 @@ TEST_F(OutputFileTest, SpecialFilesAreWrittenInPlaceNeverReplaced) {
   }
   EXPECT_TRUE(fs::is_symlink(path("full.svg")));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
-  EXPECT_EQ(write_and_commit("/dev/null", "anything"), "");
+  fs::create_symlink("/dev/null", path("null"));
+  EXPECT_EQ(write_and_commit(path("null"), "anything"), "");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
   // A FIFO: its reader gets the content, and it is still a FIFO.
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   EXPECT_NE(write_and_commit(path("pipe"), "x").find("no program reads it"), std::string::npos)
       << "a FIFO nobody reads is an error, not a wait";
+  // Held open for reading and writing by the test: the reader's open does
+  // not wait, and its read ends when the test lets go.
+  const int holder = ::open(path("pipe").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
   std::string received;
-  std::thread reader([&] { received = testing::read_file(path("pipe")); });
-  std::string result;
-  for (int attempt = 0; attempt < 2000; ++attempt) {  // until the reader has opened it
-    result = write_and_commit(path("pipe"), "through the pipe");
-    if (result.empty()) break;
-    ::usleep(1000);
-  }
+  const int reading = ::open(path("pipe").c_str(), O_RDONLY);  // at once: a writer is there
+  std::thread reader([&] { received = testing::read_to_end(reading); });
+  EXPECT_EQ(write_and_commit(path("pipe"), "through the pipe"), "");
+  ::close(holder);
   reader.join();
-  EXPECT_EQ(result, "");
   EXPECT_EQ(received, "through the pipe");
   EXPECT_TRUE(fs::is_fifo(path("pipe")));
 }

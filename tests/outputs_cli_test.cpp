@@ -139,8 +139,11 @@ TEST_F(Outputs, PathsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(path("x")));
     EXPECT_FALSE(fs::exists(path("t")));
   }
-  // Two outputs on /dev/null harm neither.
-  const Outcome both = run({"--batch", "--pace", "none", "--trace", "/dev/null", "--svg", "/dev/null", "plot.hpg"});
+  // Two outputs on /dev/null harm neither (through links of the scratch
+  // folder: a program that replaced them must not replace the device).
+  fs::create_symlink("/dev/null", path("null1"));
+  fs::create_symlink("/dev/null", path("null2"));
+  const Outcome both = run({"--batch", "--pace", "none", "--trace", "null1", "--svg", "null2", "plot.hpg"});
   EXPECT_EQ(both.status, 0) << both.err;
 }
 
@@ -188,12 +191,16 @@ TEST_F(Outputs, AFifoGetsEachOutputOnceAndStaysAFifo) {
     SCOPED_TRACE(option);
     fs::remove(path("pipe"));
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    // The test holds the FIFO open for reading and writing, so that the
+    // reader's open does not wait and its read ends when the test lets go,
+    // whatever the program did.
+    const int holder = ::open(path("pipe").c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
     std::string received;
-    std::thread reader([&] { received = testing::read_file(path("pipe")); });
-    // The reader opens the FIFO before the program checks it: a FIFO
-    // nobody reads is an error.
-    ::usleep(100'000);
+    const int reading = ::open(path("pipe").c_str(), O_RDONLY);  // at once: a writer is there
+    std::thread reader([&] { received = testing::read_to_end(reading); });
     const Outcome outcome = run({"--batch", "--pace", "none", option, "pipe", "plot.hpg"});
+    ::close(holder);
     reader.join();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
