@@ -209,6 +209,8 @@ TEST_F(OutputFileTest, ALegalNameOfNameMaxBytesIsReplacedAndCreated) {
 TEST_F(OutputFileTest, PathsThatCannotBeOutputs) {
   fs::create_directory(path("dir"));
   fs::create_symlink("loop", path("loop"));
+  put("read-only.svg", "kept");
+  fs::permissions(path("read-only.svg"), fs::perms::owner_read);
   struct Case {
     const char* name;
     std::string path;
@@ -219,9 +221,12 @@ TEST_F(OutputFileTest, PathsThatCannotBeOutputs) {
       {"a missing folder", path("no/such.svg"), "no such folder"},
       {"a loop of links", path("loop"), "symbolic links"},
       {"an empty name", "", "empty"},
+      {"a file made read-only", path("read-only.svg"), "Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Root may write to a read-only file, and so replace it.
+    if (c.path == path("read-only.svg") && ::geteuid() == 0) continue;
     auto resolved = platform::resolve_output(c.path);
     ASSERT_TRUE(std::holds_alternative<std::string>(resolved));
     EXPECT_NE(std::get<std::string>(resolved).find(c.reason), std::string::npos)

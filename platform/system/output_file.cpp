@@ -82,6 +82,8 @@ std::variant<OutputTarget, std::string> resolve_existing(const std::string& path
   target.target = path;
   target.identity = FileIdentity{status.st_dev, status.st_ino, {}};
   if (S_ISREG(status.st_mode)) {
+    // A file its owner made read-only is not replaced behind its back.
+    if (::access(path.c_str(), W_OK) != 0) return reason_of(errno);
     // Replaced through a copy beside it: the folder must take one.
     const std::string folder = split(path).folder;
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
@@ -157,8 +159,10 @@ std::string OutputFile::open(const std::string& path) {
       temporary_ = temporary_name(split(target_));
       descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
       if (descriptor_ < 0) return reason_of(errno);
-      // mkostemp makes the copy private; it keeps the old file's permissions.
+      // mkostemp makes the copy private; it takes the old file's
+      // permissions and, where allowed (under sudo), its owner.
       ::fchmod(descriptor_, old.st_mode & 0777);
+      [[maybe_unused]] const int owned = ::fchown(descriptor_, old.st_uid, old.st_gid);
       return {};
     }
     case OutputKind::kCreate:

@@ -10,7 +10,8 @@
 //   - a regular file is replaced: the content goes to a temporary file in
 //     the same folder, ".NAME.XXXXXX" (NAME shortened so that the whole
 //     name stays within the folder's NAME_MAX; the old file's permission
-//     bits), and commit() renames it over the file. No fsync: a power cut
+//     bits and, where allowed, its owner), and commit() renames it over
+//     the file; a file that is not writable is an error, not replaced. No fsync: a power cut
 //     may lose the new content, never the name's old one. abandon(), a
 //     failed write or an open file destroyed uncommitted leave the old
 //     file as it was and remove the temporary one;
