@@ -58,6 +58,8 @@ std::string usage_text() {
          "  --keys SCRIPT        no screen: the keys are SCRIPT (@PATH reads it from a file)\n"
          "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
          "  --help, --version\n"
+         "An output PATH of - is standard output; a device or FIFO is written in place,\n"
+         "a regular file replaced only by a complete new one.\n"
          "\n"
          "Key script: printable characters type themselves, << is '<', and\n"
          "<Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab> <Ctrl+x>\n"
@@ -65,8 +67,9 @@ std::string usage_text() {
          "wait at the N-th key test (S<@3>Z cancels a drawing after its third command).\n"
          "\n"
          "Exit status: 0 after K or Esc (or a key script used up at the menu), 1 when\n"
-         "the plotter or a file fails, 2 for a bad command line, 3 when a key script\n"
-         "is used up outside the menu.\n";
+         "the plotter or a file fails, 2 for a bad command line (outputs that would\n"
+         "write over the drawing or each other among them), 3 when a key script is used\n"
+         "up outside the menu, 128+N after signal N (the pen lifted, the outputs written).\n";
 }
 
 std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {
