@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -124,7 +126,7 @@ int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device
     run.program.interpreter.settle_stop();
     if (run.options.batch) print_stop_line(run.out, run.program);
   }
-  run.outputs.close(run.port);
+  run.outputs.close(run.port, run.program.screen.model());
   device.reset();
   if (terminal) terminal->restore();
   terminal.reset();
@@ -146,6 +148,15 @@ int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device
   }
   if (full_screen && ending.failure.empty())
     print_report(run.out, run.program, run.port.mechanism());
+  // The summary or the report that did not reach standard output (a full
+  // disk, a closed descriptor, a reader gone) fails the run.
+  const bool flushed = std::fflush(run.out) == 0;
+  const int flush_error = errno;
+  if (!flushed || std::ferror(run.out)) {
+    report(run.err, std::string("writing to standard output failed") +
+                        (flushed ? "" : std::string(": ") + std::strerror(flush_error)));
+    failure = kExitFailure;
+  }
   return failure != kExitSuccess ? failure : ending.status;
 }
 
@@ -173,13 +184,23 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     report(err, message);
     return kExitFailure;
   }
+  Outputs outputs(options);
+  if (auto message = outputs.find_clash(); !message.empty()) {
+    report(err, message);
+    return kExitUsage;
+  }
+  if (auto message = outputs.check_writable(); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
+  }
+  // From here a stop signal is acted on: what is opened is put back.
+  platform::install_stop_handlers();
   std::unique_ptr<platform::PpdevPort> device;
   if (auto message = open_device(options, device); !message.empty()) {
     report(err, message);
     return kExitFailure;
   }
-  Outputs outputs(options);
-  if (auto message = outputs.open_trace_and_screen(); !message.empty()) {
+  if (auto message = outputs.open_trace(); !message.empty()) {
     report(err, message);
     return kExitFailure;
   }
@@ -206,7 +227,6 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
         options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
         options.start_at->value};
 
-  platform::install_stop_handlers();
   // The full screen's terminal, put back on every way out (its destructor
   // included).
   std::unique_ptr<platform::TerminalSession> terminal;
@@ -221,6 +241,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
+  platform::leaving_now();
   return finish(run, std::move(ending), device, terminal, full_screen);
 }
 

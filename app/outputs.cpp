@@ -1,7 +1,15 @@
 #include "app/outputs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
-#include <fstream>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "console/program.h"
+#include "platform/system/output_file.h"
 
 namespace xy::app {
 namespace {
@@ -15,53 +23,119 @@ std::int64_t monotonic_ms() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// A file the outputs must not write over, or an output itself.
+struct Party {
+  std::string what;  // as the message names it
+  platform::FileIdentity identity;
+  bool output = false;
+  bool shared_harmlessly = false;  // a character device such as /dev/null or a terminal
+};
+
+std::optional<platform::FileIdentity> standard_output_identity() {
+  struct stat status {};
+  if (::fstat(STDOUT_FILENO, &status) != 0 || S_ISCHR(status.st_mode)) return std::nullopt;
+  return platform::FileIdentity{status.st_dev, status.st_ino, {}};
+}
+
 }  // namespace
 
-std::string Outputs::open_trace_and_screen() {
-  if (options_.trace) {
-    if (auto message = trace_->open(*options_.trace); !message.empty()) return message;
+std::string Outputs::find_clash() const {
+  std::vector<Party> parties;
+  if (options_.file) {
+    for (const std::string& name : {*options_.file, console::with_default_extension(*options_.file)})
+      if (auto identity = platform::identity_of_existing(name))
+        parties.push_back({"the drawing " + name, *identity});
   }
-  // The screen file is created now and written at the end.
-  if (options_.screen) {
-    std::ofstream probe(*options_.screen, std::ios::binary | std::ios::trunc);
-    if (!probe) return "cannot create the screen file " + *options_.screen;
+  if (options_.plotter != "sim") {
+    if (auto identity = platform::identity_of_existing(options_.plotter))
+      parties.push_back({"the plotter " + options_.plotter, *identity});
+  }
+  if (options_.batch) {
+    if (auto identity = standard_output_identity())
+      parties.push_back({"standard output (the summary)", *identity});
+  }
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--trace", &options_.trace}, {"--svg", &options_.svg}, {"--screen", &options_.screen}};
+  for (const auto& [option, path] : outputs) {
+    if (!*path) continue;
+    auto resolved = platform::resolve_output(**path);
+    if (auto* target = std::get_if<platform::OutputTarget>(&resolved))
+      parties.push_back({std::string(option) + " " + **path, target->identity, true, target->character_device});
+  }
+  for (std::size_t i = 0; i < parties.size(); ++i) {
+    for (std::size_t j = i + 1; j < parties.size(); ++j) {
+      const Party& a = parties[i];
+      const Party& b = parties[j];
+      if (!b.output || !(a.identity == b.identity)) continue;
+      // Two outputs on /dev/null or on the terminal harm neither.
+      if (a.output && a.shared_harmlessly && b.shared_harmlessly) continue;
+      return b.what + " and " + a.what + " are one file: give it a name of its own";
+    }
   }
   return {};
+}
+
+std::string Outputs::check_writable() {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"cannot create the trace ", &options_.trace},
+      {"cannot create the drawing ", &options_.svg},
+      {"cannot create the screen file ", &options_.screen}};
+  for (const auto& [head, path] : outputs) {
+    if (!*path) continue;
+    auto resolved = platform::resolve_output(**path);
+    if (auto* reason = std::get_if<std::string>(&resolved)) return head + **path + ": " + *reason;
+    if (path == &options_.svg)
+      drawing_in_place_ = std::get<platform::OutputTarget>(resolved).kind == platform::OutputKind::kInPlace;
+  }
+  return {};
+}
+
+std::string Outputs::open_trace() {
+  if (!options_.trace) return {};
+  return trace_->open(*options_.trace);
 }
 
 std::string Outputs::start_drawing(platform::PlotterPort& port) {
   if (!options_.svg) return {};
   drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism(),
                                                     platform::SvgOptions{options_.svg_fit});
-  write_drawing();
+  if (!drawing_in_place_) write_drawing_now();
   if (!drawing_error.empty()) return drawing_error;
   // At the real pace a plot takes hours: the file follows it.
-  if (options_.pace_real) drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
+  if (options_.pace_real && !drawing_in_place_) drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
   port.set_drawing(drawing_.get());
   return {};
 }
 
 void Outputs::write_drawing() {
+  trace_->flush();
+  if (!drawing_in_place_) write_drawing_now();
+}
+
+void Outputs::write_drawing_now() {
   if (!drawing_ || !drawing_error.empty()) return;
   drawing_error = drawing_->write(*options_.svg);
 }
 
 void Outputs::write_screen(const platform::ScreenModel& model) {
   if (!options_.screen) return;
+  screen_written_ = true;
   const std::string& path = *options_.screen;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    screen_error = "cannot create the screen file " + path;
+  platform::OutputFile file;
+  if (auto reason = file.open(path); !reason.empty()) {
+    screen_error = "cannot create the screen file " + path + ": " + reason;
     return;
   }
-  file << model.text();
-  file.close();
-  if (!file) screen_error = "writing the screen file " + path + " failed";
+  const std::string text = model.text();
+  file.write(text.data(), text.size());
+  if (auto reason = file.commit(); !reason.empty())
+    screen_error = "writing the screen file " + path + " failed: " + reason;
 }
 
-void Outputs::close(platform::PlotterPort& port) {
+void Outputs::close(platform::PlotterPort& port, const platform::ScreenModel& model) {
+  if (!screen_written_) write_screen(model);
   trace_error = trace_->close();
-  write_drawing();
+  write_drawing_now();
   port.set_drawing(nullptr);
 }
 

@@ -64,6 +64,32 @@ TEST(KeyScript, Errors) {
   }
 }
 
+TEST(KeyScript, AHoldIsBoundedToAMillionPasses) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int passes;  // 0: refused
+  };
+  const Case cases[] = {
+      {"the longest hold", "<Up*1000000>", 1000000},
+      {"one pass more", "<Up*1000001>", 0},
+      {"23 bytes that would hold a key for hours", "<Up*2000000000>", 0},
+      {"beyond int", "<Up*99999999999>", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = platform::parse_key_script(c.script);
+    if (c.passes == 0) {
+      ASSERT_TRUE(std::holds_alternative<platform::ScriptError>(parsed));
+      EXPECT_NE(std::get<platform::ScriptError>(parsed).message.find("1000000"), std::string::npos)
+          << std::get<platform::ScriptError>(parsed).message;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::vector<platform::ScriptKey>>(parsed));
+      EXPECT_EQ(std::get<std::vector<platform::ScriptKey>>(parsed).at(0).hold_passes, c.passes);
+    }
+  }
+}
+
 TEST(KeyScript, WaitingKeyComesAtTheNthTest) {
   auto keys = keys_of("S<@3>Z");
   EXPECT_EQ(keys.read_key(), 0x1F53);

@@ -5,6 +5,8 @@
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,18 @@ class RecordingCalls : public platform::PpdevCalls {
     calls.push_back("close");
     return 0;
   }
+  // Nodes not in `nodes` do not exist.
+  int stat(const char* path, struct stat* status) override {
+    const auto it = nodes.find(path);
+    if (it == nodes.end()) {
+      errno = ENOENT;
+      return -1;
+    }
+    *status = {};
+    status->st_mode = it->second.first;
+    status->st_rdev = it->second.second;
+    return 0;
+  }
   std::string read_text(const std::string& path) override {
     const auto it = files.find(path);
     return it == files.end() ? std::string() : it->second;
@@ -56,6 +70,7 @@ class RecordingCalls : public platform::PpdevCalls {
   std::vector<std::string> calls;
   std::map<std::string, int> failures;  // call name -> errno
   std::map<std::string, std::string> files;
+  std::map<std::string, std::pair<mode_t, dev_t>> nodes;  // path -> type, device number
   static constexpr int kDescriptor = 7;
 
  private:
@@ -150,6 +165,36 @@ TEST(PpdevPort, OpeningFailuresSayWhatToDo) {
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
     EXPECT_EQ(calls.calls, c.calls);
+  }
+}
+
+TEST(PpdevPort, ANodeThatIsNoParallelPortIsSaidToBeOne) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::pair<mode_t, dev_t> node;  // type, device number; type 0: no node
+    std::string failing_call;
+    int error;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"the terminal, no controlling terminal", "/dev/tty", {S_IFCHR, makedev(5, 0)}, "open", ENXIO, {}},
+      {"a serial line", "/dev/ttyS0", {S_IFCHR, makedev(4, 64)}, "", 0, {}},
+      {"a regular file", "/dev/plot.hpg", {S_IFREG, 0}, "", 0, {}},
+      {"a node the ioctls do not apply to", "/dev/parport0", {S_IFCHR, makedev(99, 0)}, "PPEXCL", ENOTTY,
+       {"open /dev/parport0", "ioctl PPEXCL", "close"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingCalls calls;
+    calls.nodes[c.path] = c.node;
+    if (!c.failing_call.empty()) calls.failures[c.failing_call] = c.error;
+    auto opened = PpdevPort::open(c.path, calls);
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+    const std::string& message = std::get<std::string>(opened);
+    EXPECT_NE(message.find(c.path + ": not a parallel port"), std::string::npos) << message;
+    EXPECT_EQ(message.find("parport_pc"), std::string::npos) << "no hint of a missing module";
+    EXPECT_EQ(calls.calls, c.calls) << "no other node is opened";
   }
 }
 

@@ -74,6 +74,8 @@ std::string usage_text() {
          "                       command under way at byte B of the file); the commands\n"
          "                       before it are followed without moving the plotter\n"
          "  -h, --help, --version\n"
+         "An output PATH of - is standard output; a device or FIFO is written in place,\n"
+         "a regular file replaced only by a complete new one.\n"
          "\n"
          "Key script: printable characters type themselves, << is '<', and\n"
          "<Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab> <Ctrl+x>\n"
@@ -86,8 +88,9 @@ std::string usage_text() {
          "on from the next one with --start-at.\n"
          "\n"
          "Exit status: 0 after K or Esc (or a key script used up at the menu), 1 when\n"
-         "the plotter or a file fails, 2 for a bad command line, 3 when a key script\n"
-         "is used up outside the menu.\n";
+         "the plotter or a file fails, 2 for a bad command line (outputs that would\n"
+         "write over the drawing or each other among them), 3 when a key script is used\n"
+         "up outside the menu, 128+N after signal N (the pen lifted, the outputs written).\n";
 }
 
 std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {

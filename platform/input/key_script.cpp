@@ -86,8 +86,9 @@ std::variant<std::vector<ScriptKey>, ScriptError> parse_key_script(std::string_v
       const auto digits = inside.substr(star + 1);
       int passes = 0;
       const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), passes);
-      if (digits.empty() || status != std::errc() || end != digits.data() + digits.size() || passes < 1)
-        return error_at(i, "<Key*N> needs a whole number N of 1 or more");
+      if (digits.empty() || status != std::errc() || end != digits.data() + digits.size() || passes < 1 ||
+          passes > kMaximumHoldPasses)
+        return error_at(i, "<Key*N> needs a whole number N from 1 to " + std::to_string(kMaximumHoldPasses));
       key.hold_passes = passes;
     }
     bool found = false;

@@ -4,7 +4,9 @@
 //   <<                   a '<'
 //   <Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab>
 //   <Ctrl+x> <Alt+x>     x a letter or digit
-//   <Name*N>             the key held for N passes of a hold loop (N >= 1)
+//   <Name*N>             the key held for N passes of a hold loop (N from 1
+//                        to kMaximumHoldPasses: a few bytes of script must
+//                        not hold the plotter for hours)
 //   <@N>                 the next key is already waiting at the N-th
 //                        key-waiting test from then on
 
@@ -15,6 +17,10 @@
 #include <vector>
 
 namespace xy::platform {
+
+// The longest hold of one key, in passes (at 250 steps a second an hour
+// and more of jogging).
+inline constexpr int kMaximumHoldPasses = 1'000'000;
 
 struct ScriptKey {
   std::uint8_t make = 0;   // scan code set 1

@@ -5,7 +5,10 @@ namespace xy::platform {
 PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
     : writer_(device, pace), follower_(mechanism) {
   std::size_t count = 0;
-  if (trace) other_list_[count++] = trace;
+  if (trace) {
+    trace->set_real_pace(pace == Pace::kReal);
+    other_list_[count++] = trace;
+  }
   others_ = std::span<PortObserver*>(other_list_, count);
 }
 

@@ -70,6 +70,8 @@ class PlotterPort final : public driver::Port {
     f(follower_);
   }
   // Inside a wait: the observers' buffers are flushed or grown here.
+  // At the real pace the trace also goes out once its lines are
+  // TraceWriter::kMaximumLag old, so that its file follows the plotter.
   void make_room() {
     each([](auto& observer) { observer.make_room(); });
   }

@@ -1,9 +1,11 @@
 #include "platform/plotter/ppdev_port.h"
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -25,6 +27,7 @@ class SystemCalls final : public PpdevCalls {
     return ::ioctl(descriptor, request, argument);
   }
   int close(int descriptor) override { return ::close(descriptor); }
+  int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
   std::string read_text(const std::string& path) override {
     std::ifstream file(path);
     std::ostringstream text;
@@ -67,9 +70,16 @@ std::uint16_t address_of(int number, PpdevCalls& calls) {
   return number >= 0 && number < 3 ? kUsual[number] : kUsual[0];
 }
 
+std::string not_a_port(const std::string& path) {
+  return "cannot open the plotter port " + path +
+         ": not a parallel port (give the ppdev node of the port, such as /dev/parport0)";
+}
+
 std::string open_failure(const std::string& path, int error) {
   const std::string head = "cannot open the plotter port " + path + ": ";
   switch (error) {
+    case ENOTTY:  // the node takes no parallel port ioctl
+      return not_a_port(path);
     case ENOENT:
     case ENODEV:
     case ENXIO:
@@ -97,6 +107,12 @@ PpdevCalls& system_ppdev_calls() {
 
 std::variant<std::unique_ptr<PpdevPort>, std::string> PpdevPort::open(const std::string& path,
                                                                      PpdevCalls& calls) {
+  // ppdev's nodes are character devices of major 99; anything else that
+  // exists is refused unopened (opening /dev/tty without a controlling
+  // terminal would fail as a missing device does).
+  struct stat node {};
+  if (calls.stat(path.c_str(), &node) == 0 && !(S_ISCHR(node.st_mode) && major(node.st_rdev) == PP_MAJOR))
+    return not_a_port(path);
   const int descriptor = calls.open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (descriptor < 0) return open_failure(path, errno);
   const int number = port_number(path);

@@ -8,6 +8,8 @@
 // The port is released (PPRELEASE) and closed on every way out: the
 // destructor, or the crash pen lift, which lifts the pen first.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@ class PpdevCalls {
   virtual int close(int descriptor) = 0;
   // The text of a small file (a /proc entry); empty when it does not read.
   virtual std::string read_text(const std::string& path) = 0;
+  // stat(2) of `path`: what the node is, before anything opens it.
+  virtual int stat(const char* path, struct stat* status) = 0;
 };
 
 // The calls of the running system.
@@ -41,7 +45,8 @@ struct DeviceError {
 class PpdevPort final : public PortDevice {
  public:
   // Opens and claims `path`; a message of one line, saying what to do, when
-  // that fails. Registers the crash pen lift while the port is open.
+  // that fails. A node that is no parallel port (a terminal, a file) is
+  // refused as such before it is opened. Registers the crash pen lift while the port is open.
   static std::variant<std::unique_ptr<PpdevPort>, std::string> open(const std::string& path,
                                                                     PpdevCalls& calls);
   PpdevPort(const PpdevPort&) = delete;

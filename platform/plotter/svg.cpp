@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+
 namespace xy::platform {
 namespace {
 

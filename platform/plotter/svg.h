@@ -65,9 +65,10 @@ class SvgDrawing final : public MechanismListener {
   // Live writes made so far.
   std::uint64_t live_writes() const { return live_writes_; }
 
-  // Writes what has been drawn so far to `path` through a temporary file in
-  // the same folder and a rename, so that a viewer never reads half a
-  // drawing; an error message when it cannot.
+  // Writes what has been drawn so far to `path` through OutputFile (a
+  // regular file replaced whole, so that a viewer never reads half a
+  // drawing; a device or FIFO written in place); an error message when it
+  // cannot.
   // Nothing is written when nothing has changed since the last write.
   std::string write(const std::string& path);
   // The SVG text (for tests).

@@ -1,5 +1,7 @@
 #include "platform/plotter/svg_file.h"
 
+#include "platform/system/output_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,25 +79,18 @@ void SvgSpool::append_to(std::string& text) {
 
 std::string write_whole_file(const std::string& path,
                              const std::function<void(SvgOutput&, int)>& render) {
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return "cannot create the drawing " + path + ": " + std::strerror(errno);
-  // mkstemp makes the file private; a drawing is as readable as any new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  int error = 0;
+  // A regular file is replaced whole by the rename; a device or a FIFO is
+  // written in place (platform/system/output_file.h).
+  OutputFile file;
+  if (auto reason = file.open(path); !reason.empty())
+    return "cannot create the drawing " + path + ": " + reason;
   {
-    SvgOutput out(descriptor);
-    render(out, descriptor);
-    if (!out.flush()) error = out.error() != 0 ? out.error() : EIO;
+    SvgOutput out(file.descriptor());
+    render(out, file.descriptor());
+    if (!out.flush()) file.fail(out.error() != 0 ? out.error() : EIO);
   }
-  if (::close(descriptor) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return "writing the drawing " + path + " failed: " + std::strerror(error);
-  }
+  if (auto reason = file.commit(); !reason.empty())
+    return "writing the drawing " + path + " failed: " + reason;
   return {};
 }
 

@@ -1,16 +1,44 @@
 #include "platform/plotter/trace.h"
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+
+#include "driver/port.h"
+#include "platform/system/way_out.h"
 
 namespace xy::platform {
+namespace {
 
-TraceWriter::~TraceWriter() { close(); }
+// The open trace, for the crash handler.
+std::atomic<TraceWriter*> g_crash_trace{nullptr};
+
+void crash_trace_flush() {
+  if (TraceWriter* trace = g_crash_trace.exchange(nullptr)) trace->flush_after_crash();
+}
+
+// write(2) until done or failed, from a signal handler.
+void write_fully(int descriptor, const char* data, std::size_t length) noexcept {
+  while (length > 0) {
+    const ssize_t written = ::write(descriptor, data, length);
+    if (written <= 0) return;
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+TraceWriter::~TraceWriter() { abandon(); }
 
 std::string TraceWriter::open(const std::string& path) {
+  abandon();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return "cannot create the trace " + path + ": " + std::strerror(errno);
+  used_ = 0;
+  if (auto reason = file_.open(path); !reason.empty()) return "cannot create the trace " + path + ": " + reason;
+  g_crash_trace.store(this);
+  set_crash_trace_flush(&crash_trace_flush);
   return {};
 }
 
@@ -44,18 +72,50 @@ void TraceWriter::line(const driver::StepLine& line, std::uint16_t count) {
   });
 }
 
+void TraceWriter::make_room() {
+  if (!real_pace_) {
+    flush_if_half_full();
+    return;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  flush_if_due(static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec);
+}
+
 void TraceWriter::flush() {
-  if (file_ && used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+  if (used_ > 0 && file_.is_open()) file_.write(buffer_, used_);
   used_ = 0;
 }
 
 std::string TraceWriter::close() {
-  if (!file_) return {};
+  if (!file_.is_open()) return {};
+  stop_being_the_crash_trace();
   flush();
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  if (failed_) return "writing the trace " + path_ + " failed";
+  if (auto reason = file_.commit(); !reason.empty()) return "writing the trace " + path_ + " failed: " + reason;
   return {};
+}
+
+void TraceWriter::abandon() {
+  stop_being_the_crash_trace();
+  used_ = 0;
+  file_.abandon();
+}
+
+void TraceWriter::flush_after_crash() noexcept {
+  const int descriptor = file_.descriptor();
+  if (descriptor < 0) return;
+  write_fully(descriptor, buffer_, used_);
+  used_ = 0;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto lifted = static_cast<std::uint8_t>(last_out_ & ~driver::kPenBit);
+  const char line[] = {'o', 'u', 't', ' ', kHex[lifted >> 4], kHex[lifted & 15], '\n'};
+  write_fully(descriptor, line, sizeof line);
+  file_.commit_after_crash();
+}
+
+void TraceWriter::stop_being_the_crash_trace() {
+  TraceWriter* self = this;
+  g_crash_trace.compare_exchange_strong(self, nullptr);
 }
 
 }  // namespace xy::platform

@@ -1,6 +1,8 @@
 #include "platform/system/signals.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,15 +16,28 @@
 namespace xy::platform {
 namespace {
 
-// What the handlers need: the pipe they wake through and the events noted.
+// What the handlers need: the pipe they wake through, the events noted and
+// when the first stop came.
 int g_wake_read = -1;
 int g_wake_write = -1;
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend{false};
 std::atomic<bool> g_continued{false};
+std::atomic<std::int64_t> g_first_stop_at{0};
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// A main flow that has not begun its way out this long after a stop is
+// stuck: a repeated stop then ends the process through the crash path.
+constexpr std::int64_t kStuckAfter = 1'000'000'000;  // nanoseconds
+
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGTERM,   SIGQUIT, SIGUSR1, SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSTKFLT, SIGIO, SIGPWR};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+std::int64_t monotonic_now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 void wake_byte() {
   if (g_wake_write < 0) return;
@@ -30,11 +45,19 @@ void wake_byte() {
   [[maybe_unused]] const ssize_t written = ::write(g_wake_write, &byte, 1);  // a full pipe wakes as well
 }
 
+// Notes a stop; true when it is a repeat that must take the crash path.
+bool note_stop(int signal) {
+  int expected = 0;
+  if (g_stop_signal.compare_exchange_strong(expected, signal)) {
+    g_first_stop_at.store(monotonic_now());
+    return false;
+  }
+  return repeat_takes_crash_path(is_leaving(), monotonic_now() - g_first_stop_at.load());
+}
+
 void on_stop_signal(int signal) {
   const int saved_errno = errno;
-  int expected = 0;
-  if (!g_stop_signal.compare_exchange_strong(expected, signal)) {
-    // Asked again while the first is pending: out now, as a crash is.
+  if (note_stop(signal)) {
     run_crash_actions();
     ::signal(signal, SIG_DFL);
     ::raise(signal);  // delivered when this handler returns
@@ -77,6 +100,22 @@ alignas(16) char g_alternate_stack[64 * 1024];
 
 }  // namespace
 
+bool repeat_takes_crash_path(bool leaving, std::int64_t since_first) {
+  return !leaving && since_first >= kStuckAfter;
+}
+
+bool is_stop_signal(int signal) {
+  for (int stop : kStopSignals)
+    if (stop == signal) return true;
+  return signal >= SIGRTMIN && signal <= SIGRTMAX;
+}
+
+bool is_crash_signal(int signal) {
+  for (int crash : kCrashSignals)
+    if (crash == signal) return true;
+  return false;
+}
+
 void install_stop_handlers() {
   if (g_wake_read < 0) {
     int fds[2];
@@ -91,7 +130,10 @@ void install_stop_handlers() {
   stack.ss_size = sizeof g_alternate_stack;
   sigaltstack(&stack, nullptr);
   for (int signal : kStopSignals) install(signal, on_stop_signal, SA_RESTART);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, on_stop_signal, SA_RESTART);
   for (int signal : kCrashSignals) install(signal, on_crash_signal, SA_RESETHAND | SA_ONSTACK);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   std::set_terminate(on_terminate);
 }
 
@@ -126,12 +168,13 @@ SignalEvents take_signal_events() {
 }
 
 void request_stop(int signal) {
-  int expected = 0;
-  if (g_stop_signal.compare_exchange_strong(expected, signal)) {
-    wake_byte();
+  // A repeat that must take the crash path is raised, so that the handler
+  // takes it; any other is only noted.
+  if (note_stop(signal)) {
+    ::raise(signal);
     return;
   }
-  ::raise(signal);  // a second stop: the handler takes the crash path
+  wake_byte();
 }
 
 void suspend_process() {
@@ -145,6 +188,10 @@ void suspend_process() {
 }
 
 void die_of_signal(int signal) {
+  if (signal == SIGQUIT || signal == SIGXCPU) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+  }
   ::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
