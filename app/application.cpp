@@ -144,6 +144,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };
+  if (options.dialect == "hpgl") program.dialect = console::Dialect::kHpgl;
+  program.hpgl_dialect.travel = {travel.width, travel.height};
+  program.hpgl_dialect.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
   // its holds unpaced.
@@ -187,7 +190,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     report(err, *message);
     failure = kExitFailure;
   }
-  if (full_screen && ending.failure.empty()) print_report(out, program, port.mechanism());
+  if (full_screen && ending.failure.empty()) {
+    print_report(out, program, port.mechanism());
+    print_dialect_hint(err, program, Figures{}, figures_of(program, port.mechanism()));
+  }
   return failure != kExitSuccess ? failure : ending.status;
 }
 

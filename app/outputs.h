@@ -30,6 +30,10 @@ class Outputs {
   std::string start_drawing(platform::PlotterPort& port);
   // Writes the drawing as it stands; after a failure it is not tried again.
   void write_drawing();
+  // Page `page` (2 for the second) of a drawing with pages begins: the page
+  // before is written, and a fresh drawing follows `port` into a file of its
+  // own beside the first, out-2.svg beside out.svg.
+  void start_page(int page, platform::PlotterPort& port);
   // Writes the screen file now.
   void write_screen(const platform::ScreenModel& model);
 
@@ -43,6 +47,7 @@ class Outputs {
   const platform::Options& options_;
   std::unique_ptr<platform::TraceWriter> trace_ = std::make_unique<platform::TraceWriter>();
   std::unique_ptr<platform::SvgDrawing> drawing_;
+  std::string drawing_path_;  // the page's file
 };
 
 }  // namespace xy::app

@@ -31,12 +31,16 @@ int run_batch(Run& run) {
     progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options));
     program.interpreter.run_observer = progress.get();
   }
-  program.interpreter.run_drawing();
+  program.run_drawing();
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
-  print_summary(run.out, before, figures_of(program, run.port.mechanism()),
-                run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
+  const Figures after = figures_of(program, run.port.mechanism());
+  print_summary(run.out, before, after, run.port.mechanism().drawing_bounds(),
+                run.port.mechanism().travel());
+  if (program.dialect == console::Dialect::kHpgl)
+    std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", program.hpgl_dialect.pages);
+  print_dialect_hint(run.err, program, before, after);
   run.outputs.write_screen(program.screen.model());
   program.shut_down();
   return kExitSuccess;

@@ -7,6 +7,7 @@ Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
     : driver(port),
       screen(screen_model),
       interpreter(driver, screen, keys, plot_file),
+      hpgl_dialect(interpreter, driver, screen, keys, plot_file),
       port_(port),
       keys_(keys) {}
 
@@ -66,13 +67,20 @@ void Program::menu_loop() {
       case 'I': initialize_plotter(); break;
       case 'J': select_file(1, console.file_name); break;
       case 'R': manual_control(); break;
-      case 'S': interpreter.run_drawing(); break;
+      case 'S': run_drawing(); break;
       case 'T': print_text(); break;
       default: acted = false; break;
     }
     if (acted && after_action) after_action();
     if (character == 'K' || character == 0x1B) return;
   }
+}
+
+void Program::run_drawing() {
+  if (dialect == Dialect::kHpgl)
+    hpgl_dialect.run_drawing();
+  else
+    interpreter.run_drawing();
 }
 
 void Program::shut_down() {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
@@ -99,6 +100,12 @@ class Interpreter {
   void set_pen(std::uint8_t code);
   // One character through the stroke font, unless it is label_term.
   void draw_label_char(char ch);
+  // SP's prompt on rows 23 and 24: pen `pen` to put in, or (nullopt) every
+  // pen to take out; waits for a key, then tells the port.
+  void ask_pen_change(std::optional<int> pen);
+  // VS's rule: no velocity is the start-up wait; 0 < v < 41 takes 150
+  // timer periods a unit off 11150; other values change nothing.
+  void set_velocity(bool given, double v);
 
  private:
   void append(char c);

@@ -44,30 +44,34 @@ void Interpreter::cmd_select() {
       break;
     }
     case 'P': {
-      screen_.put_text_at(10, 23, kBlankPromptRow);
       std::optional<int> pen;
-      if (count != 0) {
-        pen = truncate_to_int16(ext(state.params[0]));
-        // The whole number, up to six characters ("-32768"), right after
-        // the 24-character message.
-        char number[8];
-        std::snprintf(number, sizeof number, "%d", *pen);
-        screen_.put_text_at(10, 23, "Je nutne vlozit pero c: ");
-        screen_.put_text_at(34, 23, number);
-      } else {
-        screen_.put_text_at(10, 23, "Je nutne vyndat pero.            ");
-      }
-      screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
-      keys_.read_key();  // whatever key it is, Z included, it only ends the wait
-      driver_.port().pen_inserted(pen);
-      screen_.put_text_at(10, 23, kBlankPromptRow);
-      screen_.put_text_at(10, 24, kBlankPromptRow);
+      if (count != 0) pen = truncate_to_int16(ext(state.params[0]));
+      ask_pen_change(pen);
       break;
     }
     default:
       report_unknown(state.cmd_buf.data());
       break;
   }
+}
+
+void Interpreter::ask_pen_change(std::optional<int> pen) {
+  screen_.put_text_at(10, 23, kBlankPromptRow);
+  if (pen) {
+    // The whole number, up to six characters ("-32768"), right after the
+    // 24-character message.
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", *pen);
+    screen_.put_text_at(10, 23, "Je nutne vlozit pero c: ");
+    screen_.put_text_at(34, 23, number);
+  } else {
+    screen_.put_text_at(10, 23, "Je nutne vyndat pero.            ");
+  }
+  screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
+  keys_.read_key();  // whatever key it is, Z included, it only ends the wait
+  driver_.port().pen_inserted(pen);
+  screen_.put_text_at(10, 23, kBlankPromptRow);
+  screen_.put_text_at(10, 24, kBlankPromptRow);
 }
 
 }  // namespace xy::hpgl
