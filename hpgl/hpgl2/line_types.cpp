@@ -98,7 +98,9 @@ void Dialect::draw_to(Point to) {
       ++piece;
       piece_end += pattern[piece] / 100 * period;
     }
-    const double step = std::min(piece_end - into, stroke - done);
+    if (piece + 1 == pattern.size()) piece_end = period;  // the last piece ends the period
+    // At least a millionth of a unit on, so rounding cannot hold the walk.
+    const double step = std::min(std::max(piece_end - into, 1e-6), stroke - done);
     const double t = (done + step) / stroke;
     const Point end{from.x + dx * t, from.y + dy * t};
     if (piece % 2 == 0) {

@@ -97,8 +97,16 @@ bool Reader::next_number(double& value) {
   double result = static_cast<double>(mantissa);
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  for (; exponent < 0; exponent += 18) result /= kPowers[exponent < -18 ? 18 : -exponent];
-  for (; exponent > 0; exponent -= 18) result *= kPowers[exponent > 18 ? 18 : exponent];
+  while (exponent < 0) {
+    const int part = exponent < -18 ? 18 : -exponent;
+    result /= kPowers[part];
+    exponent += part;
+  }
+  while (exponent > 0) {
+    const int part = exponent > 18 ? 18 : exponent;
+    result *= kPowers[part];
+    exponent -= part;
+  }
   value = negative ? -result : result;
   return true;
 }
