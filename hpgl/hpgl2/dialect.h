@@ -144,6 +144,8 @@ class Dialect {
   void update_scaling();
   Rectangle hard_clip() const;
   Rectangle clip_area() const;
+  // Takes the hard-clip limits and the window afresh (after IN, DF, IW, RO).
+  void update_clip();
   Point to_physical(Point p) const;
   // pen_path.cpp
   void visible_stroke(Point from, Point to);
@@ -179,6 +181,7 @@ class Dialect {
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
+  Rectangle hard_clip_, clip_;   // as update_clip last found them
 };
 
 }  // namespace xy::hpgl::hpgl2

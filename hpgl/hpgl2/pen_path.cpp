@@ -38,7 +38,7 @@ void Dialect::lift() { physical_pen(false); }
 void Dialect::move_to(Point to) {
   state.pen.at = to;
   lift();
-  carriage_to(to_physical(hard_clip().clamp(to)), false);
+  carriage_to(to_physical(hard_clip_.clamp(to)), false);
 }
 
 void Dialect::stroke_to(Point to) {
@@ -47,7 +47,7 @@ void Dialect::stroke_to(Point to) {
 }
 
 void Dialect::dot_here() {
-  if (!clip_area().holds(state.pen.at)) return;
+  if (!clip_.holds(state.pen.at)) return;
   start_page_if_due();
   const Point at = to_physical(state.pen.at);
   carriage_to(at, false);
@@ -58,7 +58,7 @@ void Dialect::dot_here() {
 // The part of the stroke inside the clip area, drawn with the pen down.
 void Dialect::visible_stroke(Point from, Point to) {
   Point start = from, end = to;
-  if (!clip_stroke(clip_area(), start, end)) {
+  if (!clip_stroke(clip_, start, end)) {
     lift();
     return;
   }
@@ -71,7 +71,9 @@ void Dialect::visible_stroke(Point from, Point to) {
     carriage_to(physical_start, false);
   }
   physical_pen(true);
-  carriage_to(to_physical(end), true);
+  const Point physical_end = to_physical(end);
+  interpreter_.plot_to(static_cast<float>(physical_end.x / kUnitsPerStep),
+                       static_cast<float>(physical_end.y / kUnitsPerStep));
   drawn_on_page_ = true;
   // Cut off at the edge: the pen comes off the paper there.
   if (end.x != to.x || end.y != to.y) lift();

@@ -63,11 +63,16 @@ bool Reader::has_number() {
 }
 
 bool Reader::next_number(double& value) {
-  if (!has_number()) {
-    if (peek() == ';') next_byte();
-    return false;
-  }
+  // One pass over the separators to the number, or to the command's end.
   int c = next_byte();
+  while (!is_digit(c) && c != '-' && c != '+' && c != '.') {
+    if (c == ';') return false;
+    if (c < 0 || c == kEscape || is_letter(c)) {
+      put_back(c);
+      return false;
+    }
+    c = next_byte();
+  }
   bool negative = false;
   if (c == '-' || c == '+') {
     negative = c == '-';

@@ -13,6 +13,7 @@ void Dialect::run_drawing() {
   plot_file_.rewind();
   reader_.restart();
   state = DialectState{};
+  update_clip();
   pen_lowered_ = false;
   page_due_ = false;
   drawn_on_page_ = false;

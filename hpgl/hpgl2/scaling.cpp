@@ -34,6 +34,11 @@ Rectangle Dialect::clip_area() const {
   return state.scaling.window ? hard.intersection(*state.scaling.window) : hard;
 }
 
+void Dialect::update_clip() {
+  hard_clip_ = hard_clip();
+  clip_ = clip_area();
+}
+
 Point Dialect::to_physical(Point p) const {
   const double width = std::min<double>(travel.width, kMostSteps) * kUnitsPerStep;
   const double height = std::min<double>(travel.height, kMostSteps) * kUnitsPerStep;
@@ -99,6 +104,7 @@ void Dialect::reset(bool whole) {
     state.scaling.rotation = scaling.rotation;
     state.pen.down = pen.down;
   }
+  update_clip();
 }
 
 void Dialect::cmd_in() {
@@ -174,11 +180,12 @@ void Dialect::cmd_iw() {
   while (count < 4 && reader_.next_number(v[count])) ++count;
   if (count < 4) {
     state.scaling.window.reset();
-    return;
+  } else {
+    const Point a = to_plotter(v[0], v[1]), b = to_plotter(v[2], v[3]);
+    state.scaling.window = Rectangle{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                     std::max(a.y, b.y)};
   }
-  const Point a = to_plotter(v[0], v[1]), b = to_plotter(v[2], v[3]);
-  state.scaling.window = Rectangle{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                   std::max(a.y, b.y)};
+  update_clip();
 }
 
 void Dialect::cmd_ro() {
@@ -187,6 +194,7 @@ void Dialect::cmd_ro() {
   const int turn = ((static_cast<int>(angle) % 360) + 360) % 360;
   state.scaling.rotation = turn == 90 || turn == 180 || turn == 270 ? turn : 0;
   state.scaling.window.reset();
+  update_clip();
 }
 
 }  // namespace xy::hpgl::hpgl2
