@@ -96,6 +96,50 @@ void Dialect::cmd_ci() {
   circle_at(state.pen.at, x_length(radius), chord);
 }
 
+// The arc from the pen through `middle` to `end` (AT, RT): the circle
+// through the three points, swept from the pen to the end the way that
+// passes the middle; three points on a line are a straight stroke.
+void Dialect::arc_through(Point middle, Point end, double chord_parameter) {
+  const Point a = state.pen.at;
+  const double d = 2 * (a.x * (middle.y - end.y) + middle.x * (end.y - a.y) + end.x * (a.y - middle.y));
+  if (std::fabs(d) < 1e-9) {
+    plot_point(end);
+    return;
+  }
+  const double a2 = a.x * a.x + a.y * a.y, m2 = middle.x * middle.x + middle.y * middle.y,
+               e2 = end.x * end.x + end.y * end.y;
+  const Point centre{(a2 * (middle.y - end.y) + m2 * (end.y - a.y) + e2 * (a.y - middle.y)) / d,
+                     (a2 * (end.x - middle.x) + m2 * (a.x - end.x) + e2 * (middle.x - a.x)) / d};
+  const auto angle = [&](Point p) { return std::atan2(p.y - centre.y, p.x - centre.x); };
+  const double turn = 2 * std::numbers::pi;
+  double to_end = std::fmod(angle(end) - angle(a) + 2 * turn, turn);
+  const double to_middle = std::fmod(angle(middle) - angle(a) + 2 * turn, turn);
+  if (to_middle > to_end) to_end -= turn;  // clockwise
+  arc_around(centre, to_end / kRadians, chord_parameter);
+  plot_point(end);
+}
+
+void Dialect::cmd_at() {
+  double v[5];
+  int count = 0;
+  while (count < 5 && reader_.next_number(v[count])) ++count;
+  if (count < 4) return;
+  arc_through(to_plotter(v[0], v[1]), to_plotter(v[2], v[3]), count >= 5 ? v[4] : kDefaultChord);
+}
+
+void Dialect::cmd_rt() {
+  double v[5];
+  int count = 0;
+  while (count < 5 && reader_.next_number(v[count])) ++count;
+  if (count < 4) return;
+  const Point origin = to_plotter(0, 0), a = state.pen.at;
+  const auto relative = [&](double x, double y) {
+    const Point p = to_plotter(x, y);
+    return Point{a.x + p.x - origin.x, a.y + p.y - origin.y};
+  };
+  arc_through(relative(v[0], v[1]), relative(v[2], v[3]), count >= 5 ? v[4] : kDefaultChord);
+}
+
 void Dialect::cmd_ct() {
   double mode = 0;
   reader_.next_number(mode);

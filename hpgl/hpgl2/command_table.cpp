@@ -28,7 +28,7 @@ constexpr Entry kCommands[] = {
     {"BR", &Dialect::cmd_br}, {"LT", &Dialect::cmd_lt},
     // Arcs and circles
     {"AA", &Dialect::cmd_aa}, {"AR", &Dialect::cmd_ar}, {"CI", &Dialect::cmd_ci},
-    {"CT", &Dialect::cmd_ct},
+    {"CT", &Dialect::cmd_ct}, {"AT", &Dialect::cmd_at}, {"RT", &Dialect::cmd_rt},
     // Polygons and fills
     {"PM", &Dialect::cmd_pm}, {"EP", &Dialect::cmd_ep}, {"FP", &Dialect::cmd_fp},
     {"EA", &Dialect::cmd_ea}, {"ER", &Dialect::cmd_er}, {"RA", &Dialect::cmd_ra},
@@ -39,6 +39,7 @@ constexpr Entry kCommands[] = {
     {"DI", &Dialect::cmd_di}, {"DR", &Dialect::cmd_dr}, {"DV", &Dialect::cmd_dv},
     {"LO", &Dialect::cmd_lo}, {"ES", &Dialect::cmd_es}, {"SL", &Dialect::cmd_sl},
     {"CP", &Dialect::cmd_cp}, {"DT", &Dialect::cmd_dt}, {"SM", &Dialect::cmd_sm},
+    {"BL", &Dialect::cmd_bl}, {"PB", &Dialect::cmd_pb}, {"CO", &Dialect::cmd_co},
     // Character sets: the ASCII range of every set is drawn (labels.cpp)
     {"CS", &Dialect::cmd_ignore}, {"CA", &Dialect::cmd_ignore}, {"SS", &Dialect::cmd_ignore},
     {"SA", &Dialect::cmd_ignore}, {"SD", &Dialect::cmd_ignore}, {"AD", &Dialect::cmd_ignore},
@@ -51,7 +52,7 @@ constexpr Entry kCommands[] = {
     {"TR", &Dialect::cmd_ignore}, {"MC", &Dialect::cmd_ignore}, {"PP", &Dialect::cmd_ignore},
     {"CR", &Dialect::cmd_ignore}, {"UL", &Dialect::cmd_ignore}, {"RF", &Dialect::cmd_ignore},
     {"SV", &Dialect::cmd_ignore}, {"PS", &Dialect::cmd_ignore}, {"QL", &Dialect::cmd_ignore},
-    {"MG", &Dialect::cmd_ignore}, {"BL", &Dialect::cmd_ignore}, {"EC", &Dialect::cmd_ignore},
+    {"MG", &Dialect::cmd_ignore}, {"EC", &Dialect::cmd_ignore},
     {"FR", &Dialect::cmd_ignore}, {"AP", &Dialect::cmd_ignore}, {"AS", &Dialect::cmd_ignore},
     {"FS", &Dialect::cmd_ignore}, {"VA", &Dialect::cmd_ignore}, {"VN", &Dialect::cmd_ignore},
     {"OP", &Dialect::cmd_ignore}, {"OA", &Dialect::cmd_ignore}, {"OC", &Dialect::cmd_ignore},
@@ -61,10 +62,10 @@ constexpr Entry kCommands[] = {
     {"OL", &Dialect::cmd_ignore}, {"GC", &Dialect::cmd_ignore}, {"IM", &Dialect::cmd_ignore},
     {"KY", &Dialect::cmd_ignore}, {"XT", &Dialect::cmd_ignore}, {"YT", &Dialect::cmd_ignore},
     {"TL", &Dialect::cmd_ignore}, {"DC", &Dialect::cmd_ignore}, {"DP", &Dialect::cmd_ignore},
-    {"EX", &Dialect::cmd_ignore}, {"CO", &Dialect::cmd_ignore}, {"PT", &Dialect::cmd_ignore},
+    {"EX", &Dialect::cmd_ignore}, {"PT", &Dialect::cmd_ignore},
     {"SG", &Dialect::cmd_ignore}, {"IV", &Dialect::cmd_ignore}, {"DL", &Dialect::cmd_ignore},
     {"MT", &Dialect::cmd_ignore}, {"ST", &Dialect::cmd_ignore}, {"CF", &Dialect::cmd_ignore},
-    {"LA", &Dialect::cmd_ignore}, {"RP", &Dialect::cmd_ignore}, {"CV", &Dialect::cmd_ignore},
+    {"RP", &Dialect::cmd_ignore}, {"CV", &Dialect::cmd_ignore},
 };
 
 constexpr int index_of(char first, char second) { return (first - 'A') * 26 + (second - 'A'); }
@@ -77,6 +78,16 @@ constexpr std::array<Dialect::Handler, 26 * 26> build_index() {
 
 constexpr std::array<Dialect::Handler, 26 * 26> kIndex = build_index();
 
+// Each mnemonic once in the table: a second entry would hide the first.
+constexpr bool each_once() {
+  for (std::size_t i = 0; i < std::size(kCommands); ++i)
+    for (std::size_t j = i + 1; j < std::size(kCommands); ++j)
+      if (kCommands[i].name[0] == kCommands[j].name[0] && kCommands[i].name[1] == kCommands[j].name[1])
+        return false;
+  return true;
+}
+static_assert(each_once(), "a mnemonic listed twice in the command table");
+
 }  // namespace
 
 Dialect::Handler Dialect::handler_of(Mnemonic mnemonic) {
@@ -86,5 +97,19 @@ Dialect::Handler Dialect::handler_of(Mnemonic mnemonic) {
 }
 
 void Dialect::cmd_ignore() {}
+
+// CO "text": a comment, its text in quotes (or, as some files write it,
+// without them up to the ';').
+void Dialect::cmd_co() {
+  int c = reader_.next_byte();
+  while (c == ' ') c = reader_.next_byte();
+  if (c == '"') {
+    do c = reader_.next_byte();
+    while (c >= 0 && c != '"');
+    return;
+  }
+  while (c >= 0 && c != ';') c = reader_.next_byte();
+  reader_.put_back(';');
+}
 
 }  // namespace xy::hpgl::hpgl2

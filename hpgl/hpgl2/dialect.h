@@ -69,6 +69,7 @@ class Dialect {
   void cmd_iw();
   void cmd_ro();
   void cmd_ignore();  // accepted, nothing a pen plotter could show
+  void cmd_co();      // a comment: skipped
   // Lines (lines.cpp) and encoded polylines (encoded.cpp).
   void cmd_pa();
   void cmd_pr();
@@ -82,6 +83,8 @@ class Dialect {
   void cmd_ar();
   void cmd_ci();
   void cmd_ct();
+  void cmd_at();
+  void cmd_rt();
   // Line types (line_types.cpp).
   void cmd_lt();
   // Polygons and fills (polygons.cpp).
@@ -109,6 +112,8 @@ class Dialect {
   void cmd_cp();
   void cmd_dt();
   void cmd_sm();
+  void cmd_bl();
+  void cmd_pb();
   // Pens, speed and pages (pens.cpp).
   void cmd_sp();
   void cmd_vs();
@@ -156,6 +161,7 @@ class Dialect {
   double chord_angle(double parameter, double radius) const;
   void arc_around(Point centre, double sweep_degrees, double chord_parameter);
   void circle_at(Point centre, double radius, double chord_parameter);
+  void arc_through(Point middle, Point end, double chord_parameter);
   // polygons.cpp
   void add_corner(Point p, bool starts_subpath);
   void edge_polygon(const Polygon& polygon);
@@ -165,6 +171,8 @@ class Dialect {
   void wedge(bool fill);
   // labels.cpp
   void draw_label_text(const std::string& text);
+  std::string read_label();
+  void label(const std::string& text);
   void draw_character(unsigned char code, Point at);
   Point run_vector() const;
   double label_width() const;
@@ -182,6 +190,7 @@ class Dialect {
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
   Rectangle hard_clip_, clip_;   // as update_clip last found them
+  std::string buffered_label_;   // BL's text, for PB
 };
 
 }  // namespace xy::hpgl::hpgl2

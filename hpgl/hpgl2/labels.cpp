@@ -128,7 +128,9 @@ void Dialect::draw_label_text(const std::string& text) {
   move_to(at);
 }
 
-void Dialect::cmd_lb() {
+// The label text up to the terminator (which ends the command: no ';' is
+// looked for).
+std::string Dialect::read_label() {
   const LabelStyle& l = state.label;
   std::string text;
   for (;;) {
@@ -140,6 +142,11 @@ void Dialect::cmd_lb() {
     }
     if (text.size() < kLabelCapacity) text.push_back(static_cast<char>(c));
   }
+  reader_.put_back(';');
+  return text;
+}
+
+void Dialect::label(const std::string& text) {
   const bool down = state.pen.down;
   const Point carriage_return = state.pen.carriage_return;
   const LineType line = state.line;
@@ -151,9 +158,13 @@ void Dialect::cmd_lb() {
   state.line = line;
   state.pen.down = down;
   state.pen.carriage_return = carriage_return;
-  // The label ends with its terminator: no ';' is looked for.
-  reader_.put_back(';');
 }
+
+void Dialect::cmd_lb() { label(read_label()); }
+
+// BL keeps a label for PB to draw.
+void Dialect::cmd_bl() { buffered_label_ = read_label(); }
+void Dialect::cmd_pb() { label(buffered_label_); }
 
 void Dialect::cmd_si() {
   double width, height;
