@@ -82,26 +82,35 @@ void Dialect::draw_to(Point to) {
   double period = line.absolute ? line.length * kUnitsPerMillimetre
                                 : line.length / 100 * std::hypot(s.p2.x - s.p1.x, s.p2.y - s.p1.y);
   if (!(period > 1)) period = 1;
+  // A stroke of more than 100,000 patterns (far off the travel) is dashed
+  // coarser, so that it cannot hold the run.
+  period = std::max(period, stroke / 100'000);
+  if (!std::isfinite(stroke)) return stroke_to(to);
   double phase = line.phase;
   if (line.pattern < 0) {
     period = stroke / std::max(1.0, std::round(stroke / period));
     phase = 0;
   }
   const std::span<const double> pattern = pattern_of(std::abs(line.pattern));
-  // Find the piece of the pattern the phase falls in.
-  double done = 0;  // plotter units of the stroke drawn
+  const auto length_of = [&](std::size_t piece) { return pattern[piece] / 100 * period; };
+  // The piece of the pattern the phase falls in, and what is left of it.
+  std::size_t piece = 0;
+  double before = 0;  // the pattern's length before the piece
+  const double into = std::fmod(phase, period);
+  while (piece + 1 < pattern.size() && before + length_of(piece) <= into) before += length_of(piece++);
+  double left = std::max(before + length_of(piece) - into, 0.0);
+  double done = 0;  // plotter units of the stroke gone through
   while (done < stroke) {
-    double into = std::fmod(phase, period);
-    std::size_t piece = 0;
-    double piece_end = pattern[0] / 100 * period;
-    while (into >= piece_end && piece + 1 < pattern.size()) {
-      ++piece;
-      piece_end += pattern[piece] / 100 * period;
+    if (left <= 0) {
+      before = piece + 1 == pattern.size() ? 0 : before + length_of(piece);
+      piece = (piece + 1) % pattern.size();
+      left = length_of(piece);
+      continue;
     }
-    if (piece + 1 == pattern.size()) piece_end = period;  // the last piece ends the period
-    // At least a millionth of a unit on, so rounding cannot hold the walk.
-    const double step = std::min(std::max(piece_end - into, 1e-6), stroke - done);
-    const double t = (done + step) / stroke;
+    const double step = std::min(left, stroke - done);
+    done += step;
+    left -= step;
+    const double t = done / stroke;
     const Point end{from.x + dx * t, from.y + dy * t};
     if (piece % 2 == 0) {
       stroke_to(end);
@@ -109,10 +118,8 @@ void Dialect::draw_to(Point to) {
       lift();
       state.pen.at = end;
     }
-    done += step;
-    phase += step;
   }
-  state.line.phase = line.pattern < 0 ? 0 : std::fmod(phase, period);
+  state.line.phase = line.pattern < 0 ? 0 : before + length_of(piece) - left;
   state.pen.at = to;
 }
 

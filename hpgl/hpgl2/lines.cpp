@@ -17,6 +17,7 @@ namespace {
 int bezier_chords(Point a, Point b, Point c, Point d) {
   const double length = std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) +
                         std::hypot(d.x - c.x, d.y - c.y);
+  if (!std::isfinite(length)) return 8;
   return static_cast<int>(std::clamp(length / 20.0, 8.0, 1000.0));
 }
 

@@ -12,6 +12,8 @@
 // plotter's own frame; a move to where the driver already stands is not
 // made.
 
+#include <cmath>
+
 #include "hpgl/hpgl2/dialect.h"
 #include "hpgl/numbers.h"
 
@@ -36,12 +38,14 @@ void Dialect::carriage_to(Point physical, bool pen_down) {
 void Dialect::lift() { physical_pen(false); }
 
 void Dialect::move_to(Point to) {
+  if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;  // no place on any plotter
   state.pen.at = to;
   lift();
   carriage_to(to_physical(hard_clip_.clamp(to)), false);
 }
 
 void Dialect::stroke_to(Point to) {
+  if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;
   visible_stroke(state.pen.at, to);
   state.pen.at = to;
 }

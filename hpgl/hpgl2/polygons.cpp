@@ -24,6 +24,7 @@ namespace {
 constexpr double kRadians = std::numbers::pi / 180.0;
 // The most strokes one fill draws: a fill finer than this is drawn coarser.
 constexpr double kMostFillStrokes = 100'000;
+constexpr double kMostCrossingTests = 200'000'000;
 
 struct Edge {
   Point a, b;
@@ -108,7 +109,11 @@ void Dialect::hatch(const Polygon& polygon, double spacing, double angle_degrees
     low = std::min({low, v_of(e.a), v_of(e.b)});
     high = std::max({high, v_of(e.a), v_of(e.b)});
   }
-  if ((high - low) / spacing > kMostFillStrokes) spacing = (high - low) / kMostFillStrokes;
+  // Bounded work: at most kMostFillStrokes strokes, and at most
+  // kMostCrossingTests edge tests over all of them.
+  const double most = std::min(kMostFillStrokes, kMostCrossingTests / static_cast<double>(edges.size()));
+  if (!std::isfinite(high - low)) return;
+  if ((high - low) / spacing > most) spacing = (high - low) / std::max(most, 1.0);
   const LineType line = state.line;
   struct Crossing {
     double u;
@@ -116,7 +121,10 @@ void Dialect::hatch(const Polygon& polygon, double spacing, double angle_degrees
   };
   std::vector<Crossing> crossings;
   bool forward = true;
-  for (double v = low + spacing / 2; v < high; v += spacing) {
+  const auto strokes = static_cast<long>(std::ceil((high - low) / spacing));
+  for (long i = 0; i < strokes; ++i) {
+    const double v = low + (static_cast<double>(i) + 0.5) * spacing;
+    if (v >= high) break;
     crossings.clear();
     for (const Edge& e : edges) {
       const double va = v_of(e.a), vb = v_of(e.b);
