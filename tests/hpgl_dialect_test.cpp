@@ -131,6 +131,7 @@ TEST(HpglDialect, Scaling) {
       {"SC; ends user units", "SC0,100,0,100;SC;PA400,400;", "U100,100"},
       {"IR in percent of the travel", "IR0,0,50,50;SC0,1,0,1;PA1,1;", "U2100,1485"},
       {"RO90 turns the frame", "RO90;PA400,0;", "U4200,100", 4200, 2970},
+      {"PS puts P1 and P2 at the paper's corners", "PS4000,2000;SC0,1,0,1;PA1,1;", "U1000,500"},
   });
 }
 
@@ -215,6 +216,34 @@ TEST(HpglDialect, PagesAndPens) {
     EXPECT_EQ(rig.pages_started, c.pages_started);
     EXPECT_EQ(rig.keys.prompts, c.prompts);
     EXPECT_EQ(rig.program.hpgl_dialect.pages, static_cast<int>(c.pages_started.size()) + 1);
+  }
+}
+
+// Drawings that would hold a careless interpreter: each must end, and
+// draw only on the travel.
+TEST(HpglDialect, HostileDrawingsEnd) {
+  const char* drawings[] = {
+      "PA1e400,5;PD9999999999999999999999999999999999999999,1;",
+      "SC0,0,0,0;PA5,5;PD10,10;",
+      "LT2,0.0001;PD99999999999,0;",
+      "PA0,0;PM0;PD400,0,400,400;PM2;FT3,0.00000001;FP;",
+      "SI99999999,9999999;LBabc\x03",
+      "CI999999999999;AA0,0,99999999999;WG1e30,0,360;",
+      "LT1;CI1000000;BZ0,0,1e300,1e300,-1e300,5;",
+      "PE>\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\xbf;PE:::<<<===",
+      "DT",
+      "LB",
+      "\x1b%",
+      "\x1b*b99999999W",
+  };
+  for (const char* drawing : drawings) {
+    SCOPED_TRACE(drawing);
+    DialectRig rig(1000, 1000);
+    rig.draw(drawing);
+    for (const auto& move : rig.port.moves) {
+      EXPECT_LE(move.x, 1000);
+      EXPECT_LE(move.y, 1000);
+    }
   }
 }
 

@@ -21,7 +21,7 @@ constexpr Entry kCommands[] = {
     // Scaling and state
     {"IN", &Dialect::cmd_in}, {"DF", &Dialect::cmd_df}, {"IP", &Dialect::cmd_ip},
     {"IR", &Dialect::cmd_ir}, {"SC", &Dialect::cmd_sc}, {"IW", &Dialect::cmd_iw},
-    {"RO", &Dialect::cmd_ro},
+    {"RO", &Dialect::cmd_ro}, {"PS", &Dialect::cmd_ps},
     // Lines
     {"PA", &Dialect::cmd_pa}, {"PR", &Dialect::cmd_pr}, {"PU", &Dialect::cmd_pu},
     {"PD", &Dialect::cmd_pd}, {"PE", &Dialect::cmd_pe}, {"BZ", &Dialect::cmd_bz},
@@ -51,7 +51,7 @@ constexpr Entry kCommands[] = {
     {"WU", &Dialect::cmd_ignore}, {"PC", &Dialect::cmd_ignore}, {"NP", &Dialect::cmd_ignore},
     {"TR", &Dialect::cmd_ignore}, {"MC", &Dialect::cmd_ignore}, {"PP", &Dialect::cmd_ignore},
     {"CR", &Dialect::cmd_ignore}, {"UL", &Dialect::cmd_ignore}, {"RF", &Dialect::cmd_ignore},
-    {"SV", &Dialect::cmd_ignore}, {"PS", &Dialect::cmd_ignore}, {"QL", &Dialect::cmd_ignore},
+    {"SV", &Dialect::cmd_ignore}, {"QL", &Dialect::cmd_ignore},
     {"MG", &Dialect::cmd_ignore}, {"EC", &Dialect::cmd_ignore},
     {"FR", &Dialect::cmd_ignore}, {"AP", &Dialect::cmd_ignore}, {"AS", &Dialect::cmd_ignore},
     {"FS", &Dialect::cmd_ignore}, {"VA", &Dialect::cmd_ignore}, {"VN", &Dialect::cmd_ignore},

@@ -68,6 +68,7 @@ class Dialect {
   void cmd_sc();
   void cmd_iw();
   void cmd_ro();
+  void cmd_ps();
   void cmd_ignore();  // accepted, nothing a pen plotter could show
   void cmd_co();      // a comment: skipped
   // Lines (lines.cpp) and encoded polylines (encoded.cpp).

@@ -188,6 +188,18 @@ void Dialect::cmd_iw() {
   update_clip();
 }
 
+// PS length, width: the paper's size. The travel stays the hard-clip
+// area; P1 and P2 go to the corners of the paper, as HP-GL/2 sets them.
+void Dialect::cmd_ps() {
+  double length, width;
+  if (!reader_.next_number(length) || !(length > 0)) return;
+  Scaling& s = state.scaling;
+  s.p1 = {0, 0};
+  s.p2.x = length;
+  if (reader_.next_number(width) && width > 0) s.p2.y = width;
+  update_scaling();
+}
+
 void Dialect::cmd_ro() {
   double angle = 0;
   reader_.next_number(angle);
