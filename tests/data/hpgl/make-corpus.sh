@@ -40,6 +40,15 @@ set label "sin(x) and cos(x)" at graph 0.05, 0.9
 set xrange [-10:10]; set yrange [-1.2:1.2]
 plot sin(x) with lines, cos(x) with lines dt 2
 GP
+# filled boxes and curves: polygons and fills (RR, PM, FP, FT)
+cat > fill.gp <<'GP'
+set lmargin at screen 0.1; set rmargin at screen 0.9
+set bmargin at screen 0.15; set tmargin at screen 0.85
+set format x ""; set format y ""; unset key
+set style fill solid
+set label "filled" at graph 0.05, 0.9
+plot [0:5] [0:25] x**2 with boxes, x with filledcurves y1=0
+GP
 for terminal in hpgl pcl5; do
   gnuplot -e "set terminal $terminal; set output 'gnuplot-$terminal.hpgl'; load 'plot.gp'"
   # The terminal's canvas in plotter units (40 to a mm), as gnuplot tells
@@ -48,6 +57,11 @@ for terminal in hpgl pcl5; do
     print GPVAL_TERM_XSIZE / 400.0, GPVAL_TERM_YSIZE / 400.0" 2>&1)
   gnuplot -e "set terminal postscript eps size ${xsize}cm,${ysize}cm; set output 'gnuplot-$terminal.ps'; load 'plot.gp'"
   expect "gnuplot-$terminal" "gnuplot-$terminal.ps"
+  if [ "$terminal" = pcl5 ]; then
+    gnuplot -e "set terminal pcl5; set output 'gnuplot-pcl5-fill.hpgl'; load 'fill.gp'"
+    gnuplot -e "set terminal postscript eps size ${xsize}cm,${ysize}cm; set output 'fill.ps'; load 'fill.gp'"
+    expect gnuplot-pcl5-fill fill.ps
+  fi
 done
 
 # --- plotutils: graph at the three HP-GL versions, and the other tools
@@ -61,6 +75,12 @@ for version in 1 1.5 2; do
   HPGL_VERSION=$version graph -T hpgl "${graph_args[@]}" > "plotutils-graph-$version.hpgl"
   expect "plotutils-graph-$version" <(graph -T ps "${graph_args[@]}")
 done
+# turned a quarter: by libplot itself, and by the plotter (RO90)
+graph -T hpgl --rotation 90 "${graph_args[@]}" > plotutils-graph-rotated.hpgl
+HPGL_ROTATE=90 graph -T hpgl "${graph_args[@]}" > plotutils-graph-ro90.hpgl
+graph -T ps --rotation 90 "${graph_args[@]}" > rotated.ps
+expect plotutils-graph-rotated rotated.ps
+expect plotutils-graph-ro90 rotated.ps
 cat > box.pic <<'PIC'
 .PS
 box "XY 4140" wid 2 ht 1
