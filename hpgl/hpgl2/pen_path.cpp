@@ -10,7 +10,7 @@
 //
 // Positions reach the interpreter's plot_to as float steps in the
 // plotter's own frame; a move to where the driver already stands is not
-// made.
+// made (the driver would spend a pen delay on it).
 
 #include <cmath>
 
@@ -74,10 +74,9 @@ void Dialect::visible_stroke(Point from, Point to) {
     lift();
     carriage_to(physical_start, false);
   }
-  physical_pen(true);
-  const Point physical_end = to_physical(end);
-  interpreter_.plot_to(static_cast<float>(physical_end.x / kUnitsPerStep),
-                       static_cast<float>(physical_end.y / kUnitsPerStep));
+  // A stroke shorter than a step moves nothing: the driver's move of length
+  // zero would cost a pen delay for no line.
+  carriage_to(to_physical(end), true);
   drawn_on_page_ = true;
   // Cut off at the edge: the pen comes off the paper there.
   if (end.x != to.x || end.y != to.y) lift();

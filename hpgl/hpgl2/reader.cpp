@@ -16,6 +16,7 @@ char upper(int c) { return static_cast<char>(c >= 'a' ? c - 32 : c); }
 
 void Reader::restart() {
   pushed_ = kNone;
+  ended_ = false;
   pcl_text_ = false;
 }
 
@@ -46,6 +47,7 @@ bool Reader::next_mnemonic(Mnemonic& mnemonic) {
     const int second = peek();
     if (!is_letter(second)) continue;  // a lone letter is no command
     next_byte();
+    ended_ = false;
     mnemonic.first = upper(c);
     mnemonic.second = upper(second);
     return true;
@@ -66,9 +68,13 @@ bool Reader::next_number(double& value) {
   // One pass over the separators to the number, or to the command's end.
   int c = next_byte();
   while (!is_digit(c) && c != '-' && c != '+' && c != '.') {
-    if (c == ';') return false;
+    if (c == ';') {
+      ended_ = true;
+      return false;
+    }
     if (c < 0 || c == kEscape || is_letter(c)) {
       put_back(c);
+      ended_ = true;
       return false;
     }
     c = next_byte();
@@ -117,6 +123,7 @@ bool Reader::next_number(double& value) {
 }
 
 void Reader::end_command() {
+  if (ended_) return;
   double ignored;
   while (next_number(ignored)) {
   }

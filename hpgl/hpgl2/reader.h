@@ -60,6 +60,7 @@ class Reader {
 
   platform::InputFile& file_;
   int pushed_ = -2;  // -2: none
+  bool ended_ = false;  // the current command's numbers have run out
   bool pcl_text_ = false;
 };
 
