@@ -103,6 +103,8 @@ TEST(HpglDialect, Syntax) {
       {"PCL's data bytes skipped", "\x1b*b3WPA9\x1b%1BPA40,40;PD80,40;", "U10,10 D20,10"},
       {"encoded polyline, 8-bit", "PE<=O\xc0O\xc0O\xc0\xbf;", "U10,10 D20,10"},
       {"encoded polyline, 7-bit", "PE7<=OaOaOa_;", "U10,10 D20,10"},
+      {"tick marks, TL in percent of P2 - P1", "IP0,0,4000,4000;PA400,400;XT;TL1,0;YT;",
+       "U100,100 U100,105 D100,95 U100,100 U110,100 D100,100"},
       {"a lone letter and stray bytes", "P;\x01PA40,40;;;X PD80,40;", "U10,10 D20,10"},
   });
 }

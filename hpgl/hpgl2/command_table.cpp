@@ -46,6 +46,9 @@ constexpr Entry kCommands[] = {
     {"FN", &Dialect::cmd_ignore}, {"TD", &Dialect::cmd_ignore}, {"LM", &Dialect::cmd_ignore},
     // Pens, speed, pages
     {"SP", &Dialect::cmd_sp}, {"VS", &Dialect::cmd_vs}, {"PG", &Dialect::cmd_pg},
+    {"AF", &Dialect::cmd_pg}, {"AH", &Dialect::cmd_pg},  // the 7550A's page advances
+    // Tick marks
+    {"XT", &Dialect::cmd_xt}, {"YT", &Dialect::cmd_yt}, {"TL", &Dialect::cmd_tl},
     // Accepted, nothing to show on a pen plotter
     {"NR", &Dialect::cmd_ignore}, {"BP", &Dialect::cmd_ignore}, {"LA", &Dialect::cmd_ignore},
     {"WU", &Dialect::cmd_ignore}, {"PC", &Dialect::cmd_ignore}, {"NP", &Dialect::cmd_ignore},
@@ -60,8 +63,10 @@ constexpr Entry kCommands[] = {
     {"OH", &Dialect::cmd_ignore}, {"OI", &Dialect::cmd_ignore}, {"OO", &Dialect::cmd_ignore},
     {"OS", &Dialect::cmd_ignore}, {"OT", &Dialect::cmd_ignore}, {"OW", &Dialect::cmd_ignore},
     {"OL", &Dialect::cmd_ignore}, {"GC", &Dialect::cmd_ignore}, {"IM", &Dialect::cmd_ignore},
-    {"KY", &Dialect::cmd_ignore}, {"XT", &Dialect::cmd_ignore}, {"YT", &Dialect::cmd_ignore},
-    {"TL", &Dialect::cmd_ignore}, {"DC", &Dialect::cmd_ignore}, {"DP", &Dialect::cmd_ignore},
+    {"KY", &Dialect::cmd_ignore}, {"DC", &Dialect::cmd_ignore}, {"DP", &Dialect::cmd_ignore},
+    {"AC", &Dialect::cmd_ignore}, {"SB", &Dialect::cmd_ignore}, {"FI", &Dialect::cmd_ignore},
+    {"UC", &Dialect::cmd_ignore}, {"GM", &Dialect::cmd_ignore}, {"CC", &Dialect::cmd_ignore},
+    {"CM", &Dialect::cmd_ignore}, {"DS", &Dialect::cmd_ignore},
     {"EX", &Dialect::cmd_ignore}, {"PT", &Dialect::cmd_ignore},
     {"SG", &Dialect::cmd_ignore}, {"IV", &Dialect::cmd_ignore}, {"DL", &Dialect::cmd_ignore},
     {"MT", &Dialect::cmd_ignore}, {"ST", &Dialect::cmd_ignore}, {"CF", &Dialect::cmd_ignore},

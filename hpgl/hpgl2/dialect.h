@@ -119,6 +119,10 @@ class Dialect {
   void cmd_sp();
   void cmd_vs();
   void cmd_pg();
+  // Tick marks (lines.cpp).
+  void cmd_xt();
+  void cmd_yt();
+  void cmd_tl();
 
   // The pen path (pen_path.cpp), in plotter units of the drawing's frame.
   // Moves to `to` with the pen up.

@@ -124,4 +124,30 @@ void Dialect::cmd_br() {
   }
 }
 
+// XT and YT: a tick through the pen's place, across the axis, TL's lengths
+// (percent of P2 - P1, default 0.5 each way); the pen comes back.
+void Dialect::cmd_xt() {
+  const Point at = state.pen.at;
+  const double span = state.scaling.p2.y - state.scaling.p1.y;
+  move_to({at.x, at.y + span * state.ticks.up / 100});
+  stroke_to({at.x, at.y - span * state.ticks.down / 100});
+  move_to(at);
+}
+
+void Dialect::cmd_yt() {
+  const Point at = state.pen.at;
+  const double span = state.scaling.p2.x - state.scaling.p1.x;
+  move_to({at.x + span * state.ticks.up / 100, at.y});
+  stroke_to({at.x - span * state.ticks.down / 100, at.y});
+  move_to(at);
+}
+
+void Dialect::cmd_tl() {
+  double up = 0.5, down = 0;
+  if (!reader_.next_number(up)) up = 0.5, down = 0.5;
+  else reader_.next_number(down);
+  state.ticks.up = up;
+  state.ticks.down = down;
+}
+
 }  // namespace xy::hpgl::hpgl2

@@ -91,6 +91,11 @@ struct ChordTolerance {
   bool by_deviation = false;  // CT1: the chord parameter is a deviation
 };
 
+// TL: the tick marks' lengths each way, percent of P2 - P1.
+struct Ticks {
+  double up = 0.5, down = 0.5;
+};
+
 struct DialectState {
   Scaling scaling;
   PenState pen;
@@ -99,6 +104,7 @@ struct DialectState {
   Polygon polygon;
   FillStyle fill;
   ChordTolerance chords;
+  Ticks ticks;
 };
 
 }  // namespace xy::hpgl::hpgl2
