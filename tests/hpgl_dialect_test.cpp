@@ -134,6 +134,7 @@ TEST(HpglDialect, Scaling) {
       {"IR in percent of the travel", "IR0,0,50,50;SC0,1,0,1;PA1,1;", "U2100,1485"},
       {"RO90 turns the frame", "RO90;PA400,0;", "U4200,100", 4200, 2970},
       {"PS puts P1 and P2 at the paper's corners", "PS4000,2000;SC0,1,0,1;PA1,1;", "U1000,500"},
+      {"RO turns about the paper PS gives", "PS4000,2000;RO90;PA400,0;", "U1000,100"},
   });
 }
 
@@ -146,6 +147,7 @@ TEST(HpglDialect, Clipping) {
       {"a pen-up move is held on the travel", "PA8000,400;", "U1000,100", 1000, 1000},
       {"the window clips strokes, not moves", "IW400,400,800,800;PA0,600;PD1200,600;",
        "U0,150 U100,150 D200,150", 1000, 1000},
+      {"PS clips at the paper", "PS2000,2000;PA400,400;PD4000,400;", "U100,100 D500,100", 1000, 1000},
       {"IW; ends the window", "IW400,400,800,800;IW;PA0,600;PD1200,600;", "U0,150 D300,150", 1000, 1000},
   });
 }

@@ -152,6 +152,7 @@ class Dialect {
   // scaling.cpp
   void reset(bool whole);
   void update_scaling();
+  Point page_size() const;  // the hard-clip area's size in the plotter's own frame
   Rectangle hard_clip() const;
   Rectangle clip_area() const;
   // Takes the hard-clip limits and the window afresh (after IN, DF, IW, RO).

@@ -1,13 +1,14 @@
 // Scaling and the drawing's frame: IN and DF, P1 and P2 (IP, IR), user
-// units (SC), the window (IW), the turn of the frame (RO), and the hard-clip
-// limits of the travel.
+// units (SC), the window (IW), the turn of the frame (RO), the paper (PS)
+// and the hard-clip limits: the travel, or the part of it the paper covers.
 //
-// The drawing's frame is the plotter's turned by RO about the travel: at
-// RO90 its X runs up the plotter's Y and its origin is the travel's lower
-// right corner. SC maps user units onto P1-P2 (anisotropic; isotropic, the
-// square scale placed by its left and bottom percentages; or a point and
-// factor, type 2). HP's P1 and P2 at IN differ by model; here they are
-// (0, 0) and (10000, 7500), the frame generators write SC for.
+// The drawing's frame is the plotter's turned by RO about the hard-clip
+// area: at RO90 its X runs up the plotter's Y and its origin is the area's
+// lower right corner. SC maps user units onto P1-P2 (anisotropic;
+// isotropic, the square scale placed by its left and bottom percentages;
+// or a point and factor, type 2). HP's P1 and P2 at IN differ by model;
+// here they are (0, 0) and (10000, 7500), the frame generators write SC
+// for.
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,19 @@ constexpr double kMostSteps = 65535.0;
 
 }  // namespace
 
+Point Dialect::page_size() const {
+  Point size{std::min<double>(travel.width, kMostSteps) * kUnitsPerStep,
+             std::min<double>(travel.height, kMostSteps) * kUnitsPerStep};
+  if (const auto& paper = state.scaling.paper) {
+    size.x = std::min(size.x, paper->x);
+    size.y = std::min(size.y, paper->y);
+  }
+  return size;
+}
+
 Rectangle Dialect::hard_clip() const {
-  const double width = std::min<double>(travel.width, kMostSteps) * kUnitsPerStep;
-  const double height = std::min<double>(travel.height, kMostSteps) * kUnitsPerStep;
+  const Point page = page_size();
+  const double width = page.x, height = page.y;
   if (state.scaling.rotation == 90 || state.scaling.rotation == 270) return {0, 0, height, width};
   return {0, 0, width, height};
 }
@@ -40,8 +51,8 @@ void Dialect::update_clip() {
 }
 
 Point Dialect::to_physical(Point p) const {
-  const double width = std::min<double>(travel.width, kMostSteps) * kUnitsPerStep;
-  const double height = std::min<double>(travel.height, kMostSteps) * kUnitsPerStep;
+  const Point page = page_size();
+  const double width = page.x, height = page.y;
   switch (state.scaling.rotation) {
     case 90: return {width - p.y, p.x};
     case 180: return {width - p.x, height - p.y};
@@ -98,6 +109,7 @@ void Dialect::reset(bool whole) {
   state.pen.pen = pen.pen;
   state.pen.carriage_return = pen.at;
   state.fill.pen_width = pen_width;
+  state.scaling.paper = scaling.paper;  // the paper stays in, IN or not
   if (!whole) {
     state.scaling.p1 = scaling.p1;
     state.scaling.p2 = scaling.p2;
@@ -188,16 +200,23 @@ void Dialect::cmd_iw() {
   update_clip();
 }
 
-// PS length, width: the paper's size. The travel stays the hard-clip
-// area; P1 and P2 go to the corners of the paper, as HP-GL/2 sets them.
+// PS length, width: the paper's size, which becomes the hard-clip area
+// (within the travel), the frame RO turns about, and P1 and P2 at its
+// corners, as HP-GL/2 sets them. PS; is the whole travel again.
 void Dialect::cmd_ps() {
   double length, width;
-  if (!reader_.next_number(length) || !(length > 0)) return;
   Scaling& s = state.scaling;
+  if (!reader_.next_number(length) || !(length > 0)) {
+    s.paper.reset();
+  } else {
+    const double travel_width = std::min<double>(travel.height, kMostSteps) * kUnitsPerStep;
+    s.paper = Point{length, reader_.next_number(width) && width > 0 ? width : travel_width};
+  }
+  const Rectangle hard = hard_clip();
   s.p1 = {0, 0};
-  s.p2.x = length;
-  if (reader_.next_number(width) && width > 0) s.p2.y = width;
+  s.p2 = {hard.right, hard.top};
   update_scaling();
+  update_clip();
 }
 
 void Dialect::cmd_ro() {

@@ -23,6 +23,9 @@ inline constexpr Point kDefaultP2{10000, 7500};
 struct Scaling {
   Point p1 = kDefaultP1, p2 = kDefaultP2;
   int rotation = 0;  // RO: 0, 90, 180 or 270 degrees
+  // PS: the paper's length (along the plotter's X) and width, plotter
+  // units; the hard-clip area is the part of the travel it covers.
+  std::optional<Point> paper;
   // SC: user units; off until SC gives them.
   bool on = false;
   int type = 0;  // 0 anisotropic, 1 isotropic, 2 point factor
