@@ -183,6 +183,8 @@ TEST(HpglDialect, Labels) {
       {"LO3 hangs it from the pen", "SI0.4,0.6;LO3;PA400,400;LB/\x03", "U100,100 U100,40 D140,100 U160,40"},
       {"CR back to the start, LF a line of 2 heights down", "SI0.4,0.6;PA400,800;LB/\r\n/\x03",
        "U100,200 D140,260 U100,80 D140,140 U160,80"},
+      {"LO4 centres each line on its own", "SI0.4,0.6;LO4;PA800,800;LB/\r\n//\x03",
+       "U200,200 U180,200 D220,260 U150,80 D190,140 U210,80 D250,140 U270,80"},
       {"clipped at the travel's edge", "SI0.4,0.6;PA400,-120;LB/\x03", "U100,0 U120,0 D140,30 U160,0"},
       {"DT sets the terminator", "DT*;SI0.4,0.6;PA400,400;LB/*", "U100,100 D140,160 U160,100"},
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},

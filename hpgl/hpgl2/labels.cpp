@@ -89,33 +89,38 @@ void Dialect::draw_label_text(const std::string& text) {
   const double line = h * (2 + l.extra_line);
   // DV1 stacks the characters downwards.
   const Point next = l.vertical ? Point{-up.x * line, -up.y * line} : Point{run.x * advance, run.y * advance};
-  // The first line's length, for the origin.
-  std::size_t cells = 0;
-  for (const char ch : text) {
-    if (ch == '\r' || ch == '\n') break;
-    if (static_cast<unsigned char>(ch) >= 32) ++cells;
-  }
-  const double length = cells == 0 ? 0 : (cells - 1) * advance + w;
   int origin = l.origin;
   const bool offset = origin > 10;
   if (offset) origin -= 10;
   if (origin < 1 || origin > 9) origin = 1;
   const int column = (origin - 1) / 3, row = (origin - 1) % 3;  // 0 left, centre, right; 0 bottom
-  double along = column == 0 ? 0 : column == 1 ? -length / 2 : -length;
+  // Where the line that starts at text[from] begins, along the run, from
+  // the origin's point: each line is placed by its own length.
+  const auto along_of = [&](std::size_t from) {
+    if (l.vertical) return 0.0;
+    std::size_t cells = 0;
+    for (std::size_t i = from; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i)
+      if (static_cast<unsigned char>(text[i]) >= 32) ++cells;
+    const double length = cells == 0 ? 0 : (cells - 1) * advance + w;
+    double along = column == 0 ? 0 : column == 1 ? -length / 2 : -length;
+    if (offset) along += column == 0 ? w / 2 : column == 2 ? -w / 2 : 0;
+    return along;
+  };
   double across = row == 0 ? 0 : row == 1 ? -h / 2 : -h;
-  if (offset) {
-    along += column == 0 ? w / 2 : column == 2 ? -w / 2 : 0;
-    across += row == 0 ? h / 2 : row == 2 ? -h / 2 : 0;
-  }
-  if (l.vertical) along = 0;
+  if (offset) across += row == 0 ? h / 2 : row == 2 ? -h / 2 : 0;
+  const double along = along_of(0);
   Point at{state.pen.at.x + along * run.x + across * up.x, state.pen.at.y + along * run.y + across * up.y};
   const Point start = state.pen.carriage_return;
-  for (const char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
     if (code == '\r') {
-      // Back to the carriage-return point's column, on this line.
+      // Back to the carriage-return point's column, on this line, placed
+      // by the next line's length.
       const double lines = (at.x - start.x) * up.x + (at.y - start.y) * up.y;
-      at = {start.x + lines * up.x, start.y + lines * up.y};
+      std::size_t next_line = i + 1;
+      while (next_line < text.size() && text[next_line] == '\n') ++next_line;
+      const double next_along = along_of(next_line);
+      at = {start.x + lines * up.x + next_along * run.x, start.y + lines * up.y + next_along * run.y};
     } else if (code == '\n') {
       at = {at.x - up.x * line, at.y - up.y * line};
     } else if (code == 8) {
