@@ -95,7 +95,9 @@ void print_dialect_hint(std::FILE* err, const console::Program& program, const F
     if (!found.empty()) found += ", ";
     found += mnemonic;
   }
-  if (found.empty()) return;
+  // IN and DF alone (resets many files for any plotter begin with) are no
+  // sign: such a file draws as it should.
+  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return;
   std::fprintf(err,
                "xy4140: the drawing holds commands of a full HP-GL plotter (%s): "
                "try --dialect hpgl\n",

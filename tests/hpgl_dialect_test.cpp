@@ -253,6 +253,53 @@ TEST(HpglDialect, HostileDrawingsEnd) {
   }
 }
 
+struct BatchOutcome {
+  std::string out, err;
+};
+
+BatchOutcome run_batch(const std::string& drawing_text, const std::vector<std::string>& options) {
+  namespace fs = std::filesystem;
+  const fs::path drawing = fs::path(::testing::TempDir()) / "xy4140_hpgl_hint.hpgl";
+  std::ofstream(drawing) << drawing_text;
+  std::vector<std::string> arguments = {"xy4140", "--batch", "--pace", "none"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(drawing.string());
+  std::vector<const char*> argv;
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
+  BatchOutcome outcome;
+  for (auto [stream, text] : {std::pair{out, &outcome.out}, std::pair{err, &outcome.err}}) {
+    std::rewind(stream);
+    for (int c; (c = std::fgetc(stream)) != EOF;) text->push_back(static_cast<char>(c));
+    std::fclose(stream);
+  }
+  fs::remove(drawing);
+  return outcome;
+}
+
+TEST(HpglDialect, TheXy4140DialectHintsAtAFullHpglDrawing) {
+  struct HintCase {
+    const char* name;
+    const char* drawing;
+    std::vector<std::string> options;
+    const char* err;
+  };
+  const HintCase cases[] = {
+      {"SC and IN unknown", "IN;SC0,1,0,1;PA1,1;", {},
+       "xy4140: the drawing holds commands of a full HP-GL plotter (IN, SC): try --dialect hpgl\n"},
+      {"IN alone is no sign", "IN;PA40,40;PD;PA80,40;PU;", {}, ""},
+      {"the hpgl dialect knows them", "IN;SC0,1,0,1;PA1,1;", {"--dialect", "hpgl"}, ""},
+  };
+  for (const HintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BatchOutcome outcome = run_batch(c.drawing, c.options);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out.find("dialect:") != std::string::npos, !c.options.empty()) << outcome.out;
+  }
+}
+
 // The batch run: the summary names the dialect, and each page's preview is
 // a file of its own beside the first.
 TEST(HpglDialect, BatchRunWritesAPreviewPerPage) {
