@@ -16,6 +16,7 @@ char upper(int c) { return static_cast<char>(c >= 'a' ? c - 32 : c); }
 
 void Reader::restart() {
   pushed_ = kNone;
+  pjl_ = false;
   ended_ = false;
   pcl_text_ = false;
 }
@@ -36,12 +37,21 @@ int Reader::peek() {
 
 bool Reader::next_mnemonic(Mnemonic& mnemonic) {
   for (;;) {
-    const int c = next_byte();
+    int c = next_byte();
     if (c < 0) return false;
     if (c == kEscape) {
       skip_escape();
       ++escapes;
       continue;
+    }
+    if (pjl_) {
+      if (c == '@') {
+        while (c >= 0 && c != '\n') c = next_byte();  // a PJL line
+        continue;
+      }
+      if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
+      pjl_ = false;
+      pcl_text_ = false;  // a language that starts with no escape: HP-GL
     }
     if (pcl_text_ || !is_letter(c)) continue;
     const int second = peek();
@@ -151,6 +161,7 @@ void Reader::skip_escape() {
   }
   if (c == 'E') {
     pcl_text_ = true;  // PCL's reset: printer text follows
+    pjl_ = false;
     return;
   }
   if (c >= 0x21 && c <= 0x2F) {
@@ -187,8 +198,9 @@ void Reader::skip_parameterized(int first) {
       return;
     }
     const char parameter = upper(c);
-    if (first == '%' && parameter == 'B') pcl_text_ = false;
-    if (first == '%' && (parameter == 'A' || (parameter == 'X' && negative))) pcl_text_ = true;
+    if (first == '%' && parameter == 'B') pcl_text_ = pjl_ = false;
+    if (first == '%' && parameter == 'A') pcl_text_ = true;
+    if (first == '%' && parameter == 'X' && negative) pcl_text_ = pjl_ = true;
     if (parameter == 'W' || (first == '&' && group == 'p' && parameter == 'X'))
       skip_bytes(negative ? 0 : number);
     if (last) return;

@@ -15,7 +15,9 @@
 // two-character and parameterized sequences (ESC & l 1 O, ESC * b 12 W and
 // its 12 data bytes). PCL's reset (ESC E) and ESC % n A switch to PCL,
 // where plain bytes are printer text and draw nothing; ESC % n B switches
-// back to HP-GL/2, which is drawn.
+// back to HP-GL/2, which is drawn. After PJL's universal exit (ESC % -12345
+// X) come @PJL lines; what follows them is PCL if it starts with an escape,
+// else HP-GL (as after "@PJL ENTER LANGUAGE=HPGL2").
 
 #include <cstdint>
 
@@ -62,6 +64,7 @@ class Reader {
   int pushed_ = -2;  // -2: none
   bool ended_ = false;  // the current command's numbers have run out
   bool pcl_text_ = false;
+  bool pjl_ = false;  // after the universal exit: @PJL lines, then a language
 };
 
 }  // namespace xy::hpgl::hpgl2
