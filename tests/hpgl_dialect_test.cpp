@@ -152,6 +152,8 @@ TEST(HpglDialect, Clipping) {
       {"the window clips strokes, not moves", "IW400,400,800,800;PA0,600;PD1200,600;",
        "U0,150 U100,150 D200,150", 1000, 1000},
       {"PS clips at the paper", "PS2000,2000;PA400,400;PD4000,400;", "U100,100 D500,100", 1000, 1000},
+      {"from 10^18 units away, cut on the edge", "PA1564444444444444449,610;PD400,400;",
+       "U1000,153 U1000,100 D100,100", 1000, 1000},
       {"IW; ends the window", "IW400,400,800,800;IW;PA0,600;PD1200,600;", "U0,150 D300,150", 1000, 1000},
   });
 }

@@ -38,6 +38,10 @@ bool clip_stroke(const Rectangle& clip, Point& from, Point& to) {
   const Point start = from;
   if (leave < 1.0) to = {start.x + leave * dx, start.y + leave * dy};
   if (enter > 0.0) from = {start.x + enter * dx, start.y + enter * dy};
+  // From far outside (10^18 units) the cut points carry rounding errors of
+  // many units: they are held on the rectangle.
+  from = clip.clamp(from);
+  to = clip.clamp(to);
   return true;
 }
 
