@@ -146,8 +146,10 @@ int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device
     report(run.err, *message);
     failure = kExitFailure;
   }
-  if (full_screen && ending.failure.empty())
+  if (full_screen && ending.failure.empty()) {
     print_report(run.out, run.program, run.port.mechanism());
+    print_dialect_hint(run.err, run.program, Figures{}, figures_of(run.program, run.port.mechanism()));
+  }
   // The summary or the report that did not reach standard output (a full
   // disk, a closed descriptor, a reader gone) fails the run.
   const bool flushed = std::fflush(run.out) == 0;
@@ -216,6 +218,9 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };
+  if (options.dialect == "hpgl") program.dialect = console::Dialect::kHpgl;
+  program.hpgl_dialect.travel = {travel.width, travel.height};
+  program.hpgl_dialect.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
   // its holds unpaced.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -13,6 +14,15 @@
 
 namespace xy::app {
 namespace {
+
+// "out.svg" and page 2: "out-2.svg" in the same folder.
+std::string page_path(const std::string& first, int page) {
+  const std::filesystem::path path(first);
+  std::filesystem::path name = path.stem();
+  name += "-" + std::to_string(page);
+  name += path.extension();
+  return (path.parent_path() / name).string();
+}
 
 // How often a drawing made at the real pace is written while it goes on.
 constexpr std::int64_t kLiveIntervalMs = 3000;
@@ -99,10 +109,12 @@ std::string Outputs::start_drawing(platform::PlotterPort& port) {
   if (!options_.svg) return {};
   drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism(),
                                                     platform::SvgOptions{options_.svg_fit});
+  drawing_path_ = *options_.svg;
   if (!drawing_in_place_) write_drawing_now();
   if (!drawing_error.empty()) return drawing_error;
   // At the real pace a plot takes hours: the file follows it.
-  if (options_.pace_real && !drawing_in_place_) drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
+  if (options_.pace_real && !drawing_in_place_)
+    drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
   port.set_drawing(drawing_.get());
   return {};
 }
@@ -114,7 +126,21 @@ void Outputs::write_drawing() {
 
 void Outputs::write_drawing_now() {
   if (!drawing_ || !drawing_error.empty()) return;
-  drawing_error = drawing_->write(*options_.svg);
+  drawing_error = drawing_->write(drawing_path_);
+}
+
+void Outputs::start_page(int page, platform::PlotterPort& port) {
+  // A drawing written in place (a device, a FIFO) has no folder to put
+  // further pages in: its pages stay one drawing.
+  if (!drawing_ || drawing_in_place_) return;
+  write_drawing();
+  auto next = std::make_unique<platform::SvgDrawing>(port.mechanism(),
+                                                     platform::SvgOptions{options_.svg_fit});
+  port.set_drawing(next.get());
+  drawing_ = std::move(next);
+  drawing_path_ = page_path(*options_.svg, page);
+  write_drawing();
+  if (options_.pace_real) drawing_->set_live(drawing_path_, kLiveIntervalMs, monotonic_ms);
 }
 
 void Outputs::write_screen(const platform::ScreenModel& model) {

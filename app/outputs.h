@@ -48,6 +48,10 @@ class Outputs {
   // A drawing written in place (a device, a FIFO) is written once, at the
   // end.
   void write_drawing();
+  // Page `page` (2 for the second) of a drawing with pages begins: the page
+  // before is written, and a fresh drawing follows `port` into a file of its
+  // own beside the first, out-2.svg beside out.svg.
+  void start_page(int page, platform::PlotterPort& port);
   // Writes the screen file now.
   void write_screen(const platform::ScreenModel& model);
 
@@ -66,6 +70,7 @@ class Outputs {
   std::unique_ptr<platform::SvgDrawing> drawing_;
   bool drawing_in_place_ = false;
   bool screen_written_ = false;
+  std::string drawing_path_;  // the page's file
 };
 
 }  // namespace xy::app

@@ -50,12 +50,13 @@ int run_batch(Run& run) {
   };
   program.interpreter.defer_position = true;  // no one sees the screen until its file
   try {
-    program.interpreter.run_drawing();
+    program.run_drawing();
   } catch (...) {
     // A stop signal or a failed port: the summary says how far it came
     // (its last line, where it stopped, follows once the pen is lifted:
     // print_stop_line), then the way out goes on.
     program.interpreter.defer_position = false;
+    program.interpreter.show_deferred_position();
     program.interpreter.run_observer = nullptr;
     line.reset();
     summary();
@@ -63,17 +64,21 @@ int run_batch(Run& run) {
     throw;
   }
   program.interpreter.defer_position = false;
+  program.interpreter.show_deferred_position();  // a dialect's run leaves it to its caller
   program.interpreter.run_observer = nullptr;
   platform::act_on_pending_stop();
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
+  if (program.dialect == console::Dialect::kHpgl)
+    std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", program.hpgl_dialect.pages);
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.
   if (after.commands == before.commands)
     std::fprintf(run.err, "xy4140: warning: %s holds no command; nothing was drawn\n",
                  program.console.file_name.c_str());
+  print_dialect_hint(run.err, program, before, after);
   run.outputs.write_screen(program.screen.model());
   lift_pen_for_leaving(program);
   program.shut_down();

@@ -109,6 +109,32 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
   print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
 }
 
+void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
+                        const Figures& after) {
+  if (program.dialect != console::Dialect::kXy4140) return;
+  // Commands of full HP-GL and HP-GL/2 that no drawing for the XY 4140 holds.
+  static constexpr const char* kFullHpgl[] = {"IN", "DF", "IP", "IR", "SC", "IW", "RO", "PE",
+                                              "LT", "EA", "ER", "RA", "RR", "EW", "WG", "PM",
+                                              "EP", "FP", "FT", "PG", "DT", "DI", "SR", "CS",
+                                              "BZ", "in", "sc", "ip", "pe"};
+  std::string found;
+  for (const char* mnemonic : kFullHpgl) {
+    const auto it = after.unknown_by_mnemonic.find(mnemonic);
+    if (it == after.unknown_by_mnemonic.end()) continue;
+    const auto earlier = before.unknown_by_mnemonic.find(mnemonic);
+    if (earlier != before.unknown_by_mnemonic.end() && earlier->second == it->second) continue;
+    if (!found.empty()) found += ", ";
+    found += mnemonic;
+  }
+  // IN and DF alone (resets many files for any plotter begin with) are no
+  // sign: such a file draws as it should.
+  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return;
+  std::fprintf(err,
+               "xy4140: the drawing holds commands of a full HP-GL plotter (%s): "
+               "try --dialect hpgl\n",
+               found.c_str());
+}
+
 void print_report(std::FILE* out, const console::Program& program,
                   const platform::Mechanism& mechanism) {
   std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());

@@ -28,6 +28,11 @@ Figures figures_of(const console::Program& program, const platform::Mechanism& m
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                    const platform::StepBounds& bounds, const platform::Travel& travel);
 
+// In the xy4140 dialect, one line on `err` when the run's unknown commands
+// show a drawing written for a full HP-GL plotter, naming --dialect hpgl.
+void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
+                        const Figures& after);
+
 // The whole session's plotting time, bounds and lost steps.
 void print_report(std::FILE* out, const console::Program& program,
                   const platform::Mechanism& mechanism);

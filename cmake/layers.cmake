@@ -6,7 +6,8 @@
 # what links it through an include root of its own in the build tree, which
 # holds links to its PATHs and nothing else: a source sees its own layer and
 # the layers it links, so an #include of any other layer fails to compile.
-# A file that an earlier layer took (console/screen.cpp) is not taken again.
+# A folder's subfolders belong to its layer (hpgl/hpgl2). A file that an
+# earlier layer took (console/screen.cpp) is not taken again.
 function(xy_layer name)
   set(paths "")
   set(dependencies "")
@@ -24,7 +25,7 @@ function(xy_layer name)
   foreach(path ${paths})
     set(source_path ${CMAKE_SOURCE_DIR}/${path})
     if(IS_DIRECTORY ${source_path})
-      file(GLOB found CONFIGURE_DEPENDS ${source_path}/*.cpp)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${source_path}/*.cpp)
     elseif(path MATCHES "\\.cpp$")
       set(found ${source_path})
     else()

@@ -95,7 +95,13 @@ std::uint64_t planned_wait_periods(Program& program) {
   hpgl::Interpreter interpreter(driver, screen, keys, program.plot_file);
   interpreter.state = program.interpreter.state;
   interpreter.start_at = program.interpreter.start_at;  // a run started part way
-  interpreter.run_drawing();
+  if (program.dialect == Dialect::kHpgl) {
+    hpgl::hpgl2::Dialect dialect(interpreter, driver, screen, keys, program.plot_file);
+    dialect.travel = program.hpgl_dialect.travel;
+    dialect.run_drawing();
+  } else {
+    interpreter.run_drawing();
+  }
   return driver.counters.wait_periods;
 }
 

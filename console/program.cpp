@@ -7,6 +7,7 @@ Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
     : driver(port),
       screen(screen_model),
       interpreter(driver, screen, keys, plot_file),
+      hpgl_dialect(interpreter, driver, screen, keys, plot_file),
       port_(port),
       keys_(keys) {
   interpreter.manual_control = [this] { manual_control(); };
@@ -74,8 +75,15 @@ void Program::menu_loop() {
   }
 }
 
+void Program::run_drawing() {
+  if (dialect == Dialect::kHpgl)
+    hpgl_dialect.run_drawing();
+  else
+    interpreter.run_drawing();
+}
+
 void Program::start_drawing() {
-  interpreter.run_drawing();
+  run_drawing();
   // The run found its input empty at once; the operator is told why, on
   // the row of the run's own reports, which the run has just cleared.
   if (!plot_file.is_open()) {

@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "driver/driver.h"
+#include "hpgl/hpgl2/dialect.h"
 #include "hpgl/interpreter.h"
 #include "platform/system/input_file.h"
 #include "platform/system/jog_clock.h"
@@ -40,6 +41,10 @@ struct ConsoleState {
 // is.
 std::string with_default_extension(std::string name);
 
+// The HP-GL a drawing run reads: the XY 4140's own, or HP-GL as today's
+// tools write it.
+enum class Dialect { kXy4140, kHpgl };
+
 class Program {
  public:
   Program(driver::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
@@ -50,6 +55,8 @@ class Program {
   driver::Driver driver;
   Screen screen;
   hpgl::Interpreter interpreter;
+  hpgl::hpgl2::Dialect hpgl_dialect;
+  Dialect dialect = Dialect::kXy4140;
   ConsoleState console;
   // Called after each menu action (I, J, S, R, T) has run to its end.
   std::function<void()> after_action;
@@ -63,6 +70,8 @@ class Program {
   // Cursor shown, keyboard given back, the screen blank light grey on black.
   void shut_down();
 
+  // Menu key S: a drawing run of the open file in the chosen dialect.
+  void run_drawing();
   void initialize_plotter();
   void set_default_delays();
   // prompt 1: ask the operator first; otherwise try `name` first. Returns

@@ -143,13 +143,18 @@ class Interpreter {
   void set_pen(std::uint8_t code);
   // One character through the stroke font, unless it is label_term.
   void draw_label_char(char ch);
+  // Paints the x= and y= a batch run deferred (defer_position): the last
+  // place sent to the driver. Nothing when none is pending.
+  void show_deferred_position();
   // The pen-change prompt of SP on rows 23 and 24 for pen `pen` (nullopt:
   // every pen out); waits for a key, tells the port the pen that is in,
   // clears both rows.
   void pen_change_prompt(std::optional<int> pen);
+  // VS's rule: no velocity is the start-up wait; 0 < v < 41 takes 150
+  // timer periods a unit off 11150; other values change nothing.
+  void set_velocity(bool given, double v);
 
  private:
-  void show_deferred_position();
   int collect_command();  // read_command but the NUL behind the text
   int take_byte();        // the file's next byte, counted in text_bytes_
   // The commands from the file's position to its end, read but not

@@ -20,11 +20,14 @@ void Interpreter::cmd_velocity() {
     report_unknown(state.cmd_buf.data());
     return;
   }
-  if (count == 0) {
+  set_velocity(count != 0, state.params[0]);
+}
+
+void Interpreter::set_velocity(bool given, double v) {
+  if (!given) {
     driver_.settings.step_delay = kStartUpStepDelay;
     return;
   }
-  const double v = state.params[0];
   if (v > 0.0 && v < 41.0)
     driver_.settings.step_delay =
         static_cast<std::uint16_t>(truncate_to_int16(ext(11150.0f) - ext(150.0f) * ext(v)));

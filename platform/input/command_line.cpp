@@ -67,6 +67,9 @@ std::string usage_text() {
          "                       (default 250)\n"
          "  --travel W,H         the plotter's travel in mm (default 420,297, A3); the\n"
          "                       carriage stands at the lower left end stops at power-on\n"
+         "  --dialect D          the drawing's HP-GL: xy4140 (the plotter's own, default)\n"
+         "                       or hpgl (HP-GL and HP-GL/2 as Inkscape, gnuplot,\n"
+         "                       plotutils, pstoedit and CAD programs write them)\n"
          "  --batch              no screen: start-up, one drawing run of FILE, a summary\n"
          "  --keys SCRIPT        no screen: the keys are SCRIPT (@PATH reads it from a file)\n"
          "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
@@ -142,6 +145,12 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
         if (text != "sim" && !text.starts_with("/dev/"))
           return CommandLineError{"--plotter " + text + ": give sim or a port such as /dev/parport0"};
         options.plotter = text;
+      }
+    } else if (name == "--dialect") {
+      if (!(error = value(text))) {
+        if (text != "xy4140" && text != "hpgl")
+          return CommandLineError{"--dialect " + text + ": give xy4140 or hpgl"};
+        options.dialect = text;
       }
     } else if (name == "--trace") {
       if (!(error = value(text))) options.trace = text;

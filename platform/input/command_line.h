@@ -35,6 +35,9 @@ struct Options {
   int jog_rate = 250;
   double travel_width = 420.0; // mm, kMinimumTravel to kMaximumTravel
   double travel_height = 297.0;
+  // The HP-GL a drawing is read as: "xy4140" (the plotter's own) or "hpgl"
+  // (HP-GL and HP-GL/2 as today's tools write them).
+  std::string dialect = "xy4140";
   bool batch = false;
   std::optional<std::string> keys;  // the script text (after reading @PATH)
   std::optional<std::string> screen;
