@@ -21,16 +21,20 @@ _xy4140() {
     --pace)
       COMPREPLY=($(compgen -W "real none" -- "$cur"))
       return ;;
+    --dialect)
+      COMPREPLY=($(compgen -W "xy4140 hpgl" -- "$cur"))
+      return ;;
     --trace|--svg|--screen)
       _xy4140_files
       return ;;
-    --jog-rate|--travel|--keys)
+    --jog-rate|--travel|--keys|--start-at)
       COMPREPLY=()
       return ;;
   esac
   if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "--plotter --trace --svg --pace --jog-rate --travel --batch --keys
-                             --screen --help -h --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--plotter --trace --svg --svg-fit --pace --jog-rate --travel
+                             --dialect --batch --keys --screen --start-at --help -h
+                             --version" -- "$cur"))
     return
   fi
   _xy4140_files
