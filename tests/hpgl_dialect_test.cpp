@@ -196,6 +196,8 @@ TEST(HpglDialect, Labels) {
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},
       {"other codes are the box glyph", "SI0.4,0.6;PA400,400;LB\xc1\x03",
        "U100,100 U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
+      {"DV1 stacks downwards, its lines go to the left", "SI0.4,0.6;DV1;PA800,2000;LB//\r\n/\x03",
+       "U200,500 D240,560 U200,380 D240,440 U140,500 D180,560 U140,380"},
       {"CP moves by cells and lines", "SI0.4,0.6;PA400,400;CP1,1;", "U100,100 U160,220"},
   });
 }
