@@ -15,6 +15,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fakes/move_recorder.h"
+#include "fakes/rig.h"
 
 namespace xy {
 namespace {
@@ -196,6 +197,8 @@ TEST(HpglDialect, Labels) {
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},
       {"other codes are the box glyph", "SI0.4,0.6;PA400,400;LB\xc1\x03",
        "U100,100 U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
+      {"DV1 stacks downwards, its lines go to the left", "SI0.4,0.6;DV1;PA800,2000;LB//\r\n/\x03",
+       "U200,500 D240,560 U200,380 D240,440 U140,500 D180,560 U140,380"},
       {"CP moves by cells and lines", "SI0.4,0.6;PA400,400;CP1,1;", "U100,100 U160,220"},
   });
 }
@@ -228,6 +231,35 @@ TEST(HpglDialect, PagesAndPens) {
     EXPECT_EQ(rig.pages_started, c.pages_started);
     EXPECT_EQ(rig.keys.prompts, c.prompts);
     EXPECT_EQ(rig.program.hpgl_dialect.pages, static_cast<int>(c.pages_started.size()) + 1);
+  }
+}
+
+// Z between commands ends the run from the menu, as in the xy4140
+// dialect; the hpgl dialect lifts the pen at every end of a run.
+TEST(HpglDialect, ZCancelsBetweenCommandsAndThePenComesUp) {
+  const struct {
+    const char* script;
+    std::uint64_t commands;
+    std::uint16_t drv_x;
+  } cases[] = {
+      {"S<@2>ZK", 2, 2},  // after PD;PA8,0;
+      {"S<@2>zK", 2, 2},
+      {"S<@2>XK", 4, 3},  // any other key is taken and ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    testing::Rig rig(c.script);
+    rig.program->dialect = console::Dialect::kHpgl;
+    rig.open_drawing("PD;PA8,0;PA12,0;PD;");
+    try {
+      rig.program->menu_loop();
+    } catch (const platform::KeysExhausted&) {
+      ADD_FAILURE() << "the K after the run must reach the menu";
+    }
+    EXPECT_EQ(rig.interpreter().counters.commands, c.commands);
+    EXPECT_EQ(rig.program->driver.state.drv_x, c.drv_x);
+    EXPECT_EQ(rig.program->driver.state.pen_bits, 0) << "the pen is lifted";
+    EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15") << "the AUTO lamp lit again";
   }
 }
 

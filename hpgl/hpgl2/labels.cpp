@@ -87,8 +87,13 @@ void Dialect::draw_label_text(const std::string& text) {
   const double w = label_width(), h = label_height();
   const double advance = w * (1.5 + l.extra_space);
   const double line = h * (2 + l.extra_line);
-  // DV1 stacks the characters downwards.
+  // DV1 stacks the characters downwards, and its lines go on to the left
+  // (the text's path turned a quarter clockwise, as a line feed below the
+  // line is for horizontal text).
   const Point next = l.vertical ? Point{-up.x * line, -up.y * line} : Point{run.x * advance, run.y * advance};
+  const Point feed = l.vertical ? Point{-run.x * advance, -run.y * advance} : Point{-up.x * line, -up.y * line};
+  // A carriage return keeps the place across the lines: along `keep`.
+  const Point keep = l.vertical ? run : up;
   int origin = l.origin;
   const bool offset = origin > 10;
   if (offset) origin -= 10;
@@ -116,13 +121,13 @@ void Dialect::draw_label_text(const std::string& text) {
     if (code == '\r') {
       // Back to the carriage-return point's column, on this line, placed
       // by the next line's length.
-      const double lines = (at.x - start.x) * up.x + (at.y - start.y) * up.y;
+      const double lines = (at.x - start.x) * keep.x + (at.y - start.y) * keep.y;
       std::size_t next_line = i + 1;
       while (next_line < text.size() && text[next_line] == '\n') ++next_line;
       const double next_along = along_of(next_line);
-      at = {start.x + lines * up.x + next_along * run.x, start.y + lines * up.y + next_along * run.y};
+      at = {start.x + lines * keep.x + next_along * run.x, start.y + lines * keep.y + next_along * run.y};
     } else if (code == '\n') {
-      at = {at.x - up.x * line, at.y - up.y * line};
+      at = {at.x + feed.x, at.y + feed.y};
     } else if (code == 8) {
       at = {at.x - next.x, at.y - next.y};
     } else if (code >= 32) {
