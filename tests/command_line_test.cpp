@@ -137,6 +137,8 @@ TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
       {"an empty dialect", {"--dialect=", "--batch", "plot.hpg"}, "--dialect"},
       {"--batch without FILE", {"--batch"}, "FILE"},
       {"--batch with --keys", {"--batch", "--keys", "S", "plot.hpg"}, "--keys"},
+      {"a start part way in the hpgl dialect",
+       {"--dialect", "hpgl", "--start-at", "3", "--batch", "plot.hpg"}, "--start-at"},
       {"--screen alone", {"--screen", "screen.txt", "plot.hpg"}, "--screen"},
       {"an unknown key name", {"--keys", "S<Foo>K"}, "<Foo>"},
       {"a key name without its >", {"--keys", "S<Up"}, "'<'"},

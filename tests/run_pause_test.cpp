@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "fakes/rig.h"
 #include "fakes/typing_rig.h"
@@ -261,6 +262,34 @@ TEST(RunPause, ASpaceTakenByTheCancelTestOfAKeyScriptPausesThere) {
     EXPECT_EQ(hpgl::stop_text(rig.interpreter().early_stops[0]),
               "stopped after command 2 of 5 (byte 9)");
   }
+}
+
+// The hpgl dialect's run keeps the same hold: a space typed in a move
+// pauses after it, and going on gives the pulses of a run without it.
+TEST(RunPause, TheHpglDialectPausesBetweenMovesToo) {
+  // Ten plotter units a step more or less: three drawn moves of 40 steps.
+  constexpr const char* kDrawing = "IN;SP1;PU0,0;PD160,0,160,160,0,160;PU;";
+  const auto hpgl_run = [&](std::function<void(testing::TypingRig&)> prepare) {
+    testing::TypingRig rig;
+    rig.program->dialect = console::Dialect::kHpgl;
+    prepare(rig);
+    rig.open_drawing(kDrawing);
+    rig.program->run_drawing();
+    return rig.port.events;
+  };
+  const std::vector<PortEvent> whole = hpgl_run([](testing::TypingRig&) {});
+  std::string prompt_row;
+  const std::vector<PortEvent> paused = hpgl_run([&](testing::TypingRig& rig) {
+    rig.keys.answers = {testing::kX};
+    rig.port.on_strobe = [&rig](int strobe) {
+      if (strobe == 50) rig.keys.type(testing::kSpace);
+    };
+    rig.keys.on_read = [&] { prompt_row = testing::cells_at(rig.screen, 1, 23, 80); };
+  });
+  EXPECT_EQ(testing::pulses_with_pen(paused), testing::pulses_with_pen(whole));
+  EXPECT_EQ(paused.size(), whole.size() + 4) << "the lift and the lowering, each with its wait";
+  EXPECT_EQ(prompt_row,
+            "         Pauza: klavesa pokracuje, Z zrusi, R rucni ovladani                    ");
 }
 
 TEST(RunPause, TextPrintingPausesBetweenGlyphStrokes) {

@@ -24,6 +24,10 @@
 #include "platform/pc/keys.h"
 #include "platform/system/input_file.h"
 
+namespace xy::hpgl {
+class RunPause;
+}  // namespace xy::hpgl
+
 namespace xy::hpgl::hpgl2 {
 
 // The plotter's travel in whole steps, the hard-clip limits.
@@ -144,7 +148,7 @@ class Dialect {
  private:
   friend struct DialectTestAccess;
   void dispatch(Mnemonic mnemonic);
-  bool cancel_requested();
+  bool cancel_requested(RunPause& pause);
   // The P commands' pairs: absolute or relative, pen up or down.
   void plot_pairs(bool dot_without_pairs);
   void plot_point(Point to);

@@ -1,8 +1,9 @@
 // The drawing run of the hpgl dialect: the file from its first byte, one
 // command at a time through the command table, the cancel test (Z) between
-// commands, and the pen lifted at the end.
+// commands (the space pausing between moves), and the pen lifted at the end.
 
 #include "hpgl/hpgl2/dialect.h"
+#include "hpgl/pause.h"
 
 namespace xy::hpgl::hpgl2 {
 
@@ -24,19 +25,30 @@ void Dialect::run_drawing() {
   const std::uint64_t escapes_before = reader_.escapes;
   Mnemonic mnemonic;
   bool cancelled = false;
-  while (!cancelled && reader_.next_mnemonic(mnemonic)) {
-    ++interpreter_.counters.commands;
-    dispatch(mnemonic);
-    if (observer) observer->command_done();
-    cancelled = cancel_requested();
+  {
+    // The space pauses between two moves, Z ends the run after the command
+    // under way, and either is seen between moves too (hpgl/pause.h).
+    RunPause pause(interpreter_, driver_, screen_, keys_, RunNotes::kShown);
+    try {
+      while (!cancelled && reader_.next_mnemonic(mnemonic)) {
+        ++interpreter_.counters.commands;
+        dispatch(mnemonic);
+        if (observer) observer->command_done();
+        cancelled = cancel_requested(pause) || pause.stop_asked();
+      }
+    } catch (const StoppedAtPause&) {
+      // Z at a pause: the run ends there; the pen is lifted below.
+    }
+    pause.clear_note();
   }
   interpreter_.counters.commands += reader_.escapes - escapes_before;
   lift();
   if (observer) observer->run_ended();
-  screen_.set_background(console::kCyan);
-  screen_.put_text_at(15, 12, "AUTO");
-  screen_.set_background(console::kBlue);
+  screen_.set_auto_lamp(true);
   screen_.put_text_at(10, 21, "                                ");
+  // Keys typed during the run start nothing after it.
+  while (keys_.take_waiting_key()) {
+  }
 }
 
 void Dialect::dispatch(Mnemonic mnemonic) {
@@ -49,11 +61,10 @@ void Dialect::dispatch(Mnemonic mnemonic) {
   reader_.end_command();
 }
 
-// Any waiting key is taken; Z or z ends the run.
-bool Dialect::cancel_requested() {
-  if (!keys_.key_waiting()) return false;
-  auto character = static_cast<char>(keys_.read_key() & 0xFF);
-  return character == 'Z' || character == 'z';
+// The cancel test: any waiting key is taken; Z or z ends the run, the space
+// pauses it here.
+bool Dialect::cancel_requested(RunPause& pause) {
+  return keys_.key_waiting() && pause.cancel_key(keys_.read_key());
 }
 
 }  // namespace xy::hpgl::hpgl2

@@ -212,6 +212,10 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
   if (options.screen && !options.batch && !options.keys)
     return CommandLineError{"--screen needs --batch or --keys"};
   if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
+  // The hpgl dialect's commands are not counted as the xy4140 dialect's
+  // texts: a start there would draw the whole drawing again over the paper.
+  if (options.start_at && options.dialect == "hpgl")
+    return CommandLineError{"--start-at works with --dialect xy4140 only"};
   if (options.plotter != "sim" && options.pace_given && !options.pace_real)
     return CommandLineError{"--pace none cannot drive a real plotter"};
   return options;
