@@ -103,6 +103,39 @@ std::optional<int> answer_help_or_version(const platform::Options& options, std:
   return std::nullopt;
 }
 
+// The keys, the drawing and the outputs checked before the screen is
+// touched or a pulse is sent, in that order: the exit status of the first
+// refusal (reported on `err`), or none when all may go ahead.
+std::optional<int> refuse_before_start(const platform::Options& options,
+                                       platform::ScreenModel& screen_model, KeyChoice& keys,
+                                       Outputs& outputs, std::FILE* err) {
+  if (auto message = choose_keys(options, screen_model, err, keys); !message.empty()) {
+    report(err, message);
+    return kExitUsage;
+  }
+  if (auto message = check_batch_drawing(options); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
+  }
+  if (auto message = outputs.find_clash(); !message.empty()) {
+    report(err, message);
+    return kExitUsage;
+  }
+  if (auto message = outputs.check_writable(); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
+  }
+  return std::nullopt;
+}
+
+// Where --start-at asks the interpreter to begin following, if it does.
+std::optional<hpgl::StartAt> start_at_of(const platform::Options& options) {
+  if (!options.start_at) return std::nullopt;
+  return hpgl::StartAt{
+      options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
+      options.start_at->value};
+}
+
 // The real plotter's port opened and claimed into `device` (left null for
 // the simulated plotter). An error message, or empty.
 std::string open_device(const platform::Options& options,
@@ -177,24 +210,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   // or a pulse is sent: the keys, the drawing, the plotter, the outputs.
   platform::ScreenModel screen_model;
   KeyChoice keys;
-  if (auto message = choose_keys(options, screen_model, err, keys); !message.empty()) {
-    report(err, message);
-    return kExitUsage;
-  }
-  const bool full_screen = !options.batch && !options.keys;
-  if (auto message = check_batch_drawing(options); !message.empty()) {
-    report(err, message);
-    return kExitFailure;
-  }
   Outputs outputs(options);
-  if (auto message = outputs.find_clash(); !message.empty()) {
-    report(err, message);
-    return kExitUsage;
-  }
-  if (auto message = outputs.check_writable(); !message.empty()) {
-    report(err, message);
-    return kExitFailure;
-  }
+  if (const auto refused = refuse_before_start(options, screen_model, keys, outputs, err))
+    return *refused;
+  const bool full_screen = !options.batch && !options.keys;
   // From here a stop signal is acted on: what is opened is put back.
   platform::install_stop_handlers();
   std::unique_ptr<platform::PpdevPort> device;
@@ -227,10 +246,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::MonotonicJogClock jog_clock;
   platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
-  if (options.start_at)
-    program.interpreter.start_at = hpgl::StartAt{
-        options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
-        options.start_at->value};
+  program.interpreter.start_at = start_at_of(options);
 
   // The full screen's terminal, put back on every way out (its destructor
   // included).

@@ -32,17 +32,7 @@ for dir in "$build" "$baseline"; do
   [ -x "$dir/xy4140" ] || { echo "preview_bench: no xy4140 in $dir" >&2; exit 1; }
 done
 
-# Wall seconds (to the millisecond) and peak kilobytes of one run.
-measure() {
-  local start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1
-  local end=$EPOCHREALTIME
-  awk -v start="$start" -v end="$end" -v memory="$(cat "$work/time")" \
-    'BEGIN { printf "%.3f %s\n", end - start, memory }'
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds_of() { cut -d' ' -f1 "$work/$1" | median; }
-megabytes_of() { cut -d' ' -f2 "$work/$1" | sort -g | tail -1 | awk '{ printf "%.1f", $1 / 1024 }'; }
+. bench/measure.sh
 
 echo "| segments | run | wall s | peak MB | SVG MB | against the baseline | ratio to hp2xx |"
 echo "|---|---|---|---|---|---|---|"
@@ -62,13 +52,13 @@ for scale in $scales; do
               <("$baseline/xy4140" --batch --pace none "$drawing"); then
     echo "preview_bench: the summaries differ at scale $scale" >&2
   fi
-  h=$(seconds_of hp2xx)
+  h=$(seconds_of "$work/hp2xx")
   row() {  # label, measures, baseline measures, SVG
     local t b size="-"
-    t=$(seconds_of "$2")
-    b=$([ -n "$3" ] && seconds_of "$3" || echo "")
+    t=$(seconds_of "$work/$2")
+    b=$([ -n "$3" ] && seconds_of "$work/$3" || echo "")
     [ -n "$4" ] && size=$(awk -v s="$(wc -c <"$4")" 'BEGIN { printf "%.1f", s / 1048576 }')
-    awk -v seg="$segments" -v label="$1" -v t="$t" -v b="$b" -v h="$h" -v m="$(megabytes_of "$2")" \
+    awk -v seg="$segments" -v label="$1" -v t="$t" -v b="$b" -v h="$h" -v m="$(megabytes_of "$work/$2")" \
         -v size="$size" 'BEGIN {
       against = b == "" ? "-" : sprintf("%.2fx faster", b / t)
       printf "| %d | %s | %.3f | %s | %s | %s | %.3f |\n", seg, label, t, m, size, against, t / h }'

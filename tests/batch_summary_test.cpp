@@ -13,59 +13,14 @@
 #include <vector>
 
 #include "app/application.h"
+#include "fakes/application_run.h"
 
 namespace xy {
 namespace {
 
-// A folder of its own for each test, removed afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char name[] = "/tmp/xy4140_batch_XXXXXX";
-    path_ = ::mkdtemp(name) ? name : "/tmp";
-  }
-  ~TemporaryFolder() {
-    for (const auto& file : files_) ::unlink(file.c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string file(const std::string& name, const std::string& content = {}) {
-    const std::string path = path_ + "/" + name;
-    if (!content.empty()) std::ofstream(path, std::ios::binary) << content;
-    files_.push_back(path);
-    return path;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
-
-std::string read_stream(std::FILE* stream) {
-  std::rewind(stream);
-  std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-  return text;
-}
-
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
-RunResult run(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "xy4140");
-  std::vector<const char*> argv;
-  for (const auto& argument : arguments) argv.push_back(argument.c_str());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
-  RunResult result{status, read_stream(out), read_stream(err)};
-  std::fclose(out);
-  std::fclose(err);
-  return result;
-}
+using testing::run_program;
+using testing::RunResult;
+using testing::TemporaryFolder;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -119,8 +74,8 @@ TEST(BatchSummary, FiguresOfDrawingsWithKnownPulsesAndWaits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
-    const RunResult result =
-        run({"--batch", "--pace", "none", "--travel", c.travel, folder.file("d.hpg", c.drawing)});
+    const RunResult result = run_program(
+        {"--batch", "--pace", "none", "--travel", c.travel, folder.file("d.hpg", c.drawing)});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(lines_of(result.out), c.summary);
   }
@@ -129,8 +84,8 @@ TEST(BatchSummary, FiguresOfDrawingsWithKnownPulsesAndWaits) {
 TEST(BatchSummary, TheNormalEndSendsNothingMore) {
   TemporaryFolder folder;
   const std::string trace = folder.file("t.trace");
-  const RunResult result = run({"--batch", "--pace", "none", "--trace", trace,
-                          folder.file("d.hpg", "PD;PA40,0;PU;")});
+  const RunResult result = run_program(
+      {"--batch", "--pace", "none", "--trace", trace, folder.file("d.hpg", "PD;PA40,0;PU;")});
   ASSERT_EQ(result.status, 0) << result.err;
   std::ifstream in(trace);
   std::vector<std::string> lines;
@@ -143,8 +98,8 @@ TEST(BatchSummary, TheNormalEndSendsNothingMore) {
 TEST(BatchSummary, TheDrawingIsThereFromTheStartAndWrittenAtTheEnd) {
   TemporaryFolder folder;
   const std::string svg = folder.file("d.svg");
-  const RunResult result = run({"--batch", "--pace", "none", "--svg", svg,
-                          folder.file("d.hpg", "PA400,400;PD;PA800,400;PU;")});
+  const RunResult result = run_program({"--batch", "--pace", "none", "--svg", svg,
+                                        folder.file("d.hpg", "PA400,400;PD;PA800,400;PU;")});
   ASSERT_EQ(result.status, 0) << result.err;
   std::ifstream in(svg);
   std::ostringstream text;
@@ -155,8 +110,8 @@ TEST(BatchSummary, TheDrawingIsThereFromTheStartAndWrittenAtTheEnd) {
 TEST(BatchSummary, ARealPortThatCannotBeOpenedIsOneLineBeforeAnyPulse) {
   TemporaryFolder folder;
   const std::string trace = folder.file("t.trace");
-  const RunResult result = run({"--batch", "--plotter", "/dev/parport97", "--trace", trace,
-                          folder.file("d.hpg", "PD;")});
+  const RunResult result = run_program(
+      {"--batch", "--plotter", "/dev/parport97", "--trace", trace, folder.file("d.hpg", "PD;")});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err.find("xy4140: cannot open the plotter port /dev/parport97: no such device"), 0u)
       << result.err;
@@ -190,7 +145,8 @@ TEST(BatchSummary, TheUnknownLineIsShortForAnyNumberOfMnemonics) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
-    const RunResult result = run({"--batch", "--pace", "none", folder.file("d.hpg", c.drawing)});
+    const RunResult result =
+        run_program({"--batch", "--pace", "none", folder.file("d.hpg", c.drawing)});
     EXPECT_EQ(result.status, 0) << result.err;
     const auto lines = lines_of(result.out);
     ASSERT_GE(lines.size(), 2u);
@@ -209,7 +165,8 @@ TEST(BatchSummary, AJunkFileGivesAShortUnknownLine) {
     junk += (seed >> 8) % 7 == 0 ? ';' : byte;
   }
   TemporaryFolder folder;
-  const RunResult result = run({"--batch", "--pace", "none", folder.file("junk.hpg", junk)});
+  const RunResult result =
+      run_program({"--batch", "--pace", "none", folder.file("junk.hpg", junk)});
   EXPECT_EQ(result.status, 0) << result.err;
   const auto lines = lines_of(result.out);
   ASSERT_GE(lines.size(), 2u);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/scratch_folder.h"
+
 extern char** environ;
 
 namespace xy {
@@ -41,16 +43,14 @@ std::string read_all(const fs::path& path) {
 }
 
 // A scratch folder holding a small drawing, plot.hpg, and a folder, dir.
-class CommandLine : public ::testing::Test {
+class CommandLine : public testing::ScratchFolderTest {
  protected:
+  CommandLine() : ScratchFolderTest("/tmp/xy4140-command-line-XXXXXX") {}
   void SetUp() override {
-    char pattern[] = "/tmp/xy4140-command-line-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
+    ScratchFolderTest::SetUp();
     std::ofstream(scratch_ / "plot.hpg") << "PA40,40;PD;PA80,40;PU;";
     fs::create_directory(scratch_ / "dir");
   }
-  void TearDown() override { fs::remove_all(scratch_); }
 
   // Runs the program in the scratch folder, standard input from /dev/null.
   Outcome run(const std::vector<std::string>& arguments) {
@@ -94,8 +94,6 @@ class CommandLine : public ::testing::Test {
     outcome.err = read_all(err_path);
     return outcome;
   }
-
-  fs::path scratch_;
 };
 
 struct ErrorCase {

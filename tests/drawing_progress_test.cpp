@@ -13,6 +13,7 @@
 #include "console/drawing_progress.h"
 #include "console/program.h"
 #include "console/script_keys.h"
+#include "fakes/plotter_rig.h"
 #include "platform/system/text_output.h"
 #include "platform/plotter/plotter_port.h"
 
@@ -37,18 +38,13 @@ class DrawingFile {
   std::string path_;
 };
 
-struct ProgramOverFile {
-  explicit ProgramOverFile(const std::string& drawing)
-      : file(drawing),
-        port(nullptr, platform::Pace::kNone, nullptr),
-        program(port, model, keys) {
+// The program over the simulated plotter, started up with `drawing` as
+// its open file.
+struct ProgramOverFile : testing::SimulatedProgram<console::BatchKeys> {
+  explicit ProgramOverFile(const std::string& drawing) : file(drawing) {
     program.start_up(file.path().c_str());
   }
   DrawingFile file;
-  platform::PlotterPort port;
-  platform::ScreenModel model;
-  console::BatchKeys keys;
-  console::Program program;
 };
 
 class RecordingDisplay : public console::ProgressDisplay {

@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "console/program.h"
 #include "fakes/interpreter_rig.h"
+#include "fakes/plotter_rig.h"
 #include "platform/plotter/plotter_port.h"
 #include "platform/pc/screen_model.h"
 
@@ -31,11 +32,8 @@ namespace {
 using namespace std::string_literals;
 
 // One drawing run over `bytes`, after the start-up's initialization.
-struct DrawingRun {
-  platform::PlotterPort port{nullptr, platform::Pace::kNone, nullptr};
-  platform::ScreenModel screen;
-  testing::QueuedKeys keys;  // every read (the pen change) answered with Enter
-  console::Program program{port, screen, keys};
+// Every key read (the pen change) is answered with Enter.
+struct DrawingRun : testing::SimulatedProgram<testing::QueuedKeys> {
   std::int64_t carriage_x0 = 0, carriage_y0 = 0;  // the carriage where the driver counts (0, 0)
   std::uint64_t pen_commands_before = 0;
   std::vector<std::string> prompts;  // row 23 from column 10, at every key read

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/shell.h"
 #include "platform/input/command_line.h"
 
 namespace xy {
@@ -17,23 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result shell(const std::string& command, bool with_errors = true) {
-  Result result;
-  const std::string full = "( " + command + " )" + (with_errors ? " 2>&1" : " 2>/dev/null");
-  if (FILE* pipe = ::popen(full.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return result;
-}
+using Result = testing::ShellResult;
+using testing::shell;
 
 const char* const kInstalled[] = {
     "bin/xy4140",

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "fakes/application_run.h"
 #include "fakes/files.h"
 
 extern char** environ;
@@ -27,54 +28,9 @@ extern char** environ;
 namespace xy {
 namespace {
 
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/xy4140_long_XXXXXX";
-    path_ = ::mkdtemp(name) ? name : "/tmp";
-  }
-  ~Folder() {
-    for (const auto& file : files_) ::unlink(file.c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string file(const std::string& name, const std::string& content = {}) {
-    const std::string path = path_ + "/" + name;
-    if (!content.empty()) std::ofstream(path, std::ios::binary) << content;
-    files_.push_back(path);
-    return path;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
-
-std::string read_stream(std::FILE* stream) {
-  std::rewind(stream);
-  std::string text;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-  return text;
-}
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "xy4140");
-  std::vector<const char*> argv;
-  for (const auto& argument : arguments) argv.push_back(argument.c_str());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = app::run_application(static_cast<int>(argv.size()), argv.data(), out, err);
-  Result result{status, read_stream(out), read_stream(err)};
-  std::fclose(out);
-  std::fclose(err);
-  return result;
-}
+using testing::run_program;
+using testing::RunResult;
+using testing::TemporaryFolder;
 
 std::vector<std::string> tail(const std::vector<std::string>& lines, std::size_t count) {
   if (lines.size() < count) return lines;
@@ -95,7 +51,7 @@ std::vector<std::string> pen_down_pulses(const std::vector<std::string>& trace) 
 }
 
 TEST(ExitLift, EveryNormalWayOutLiftsAPenLeftDown) {
-  Folder folder;
+  TemporaryFolder folder;
   // Ten X steps drawn: the last pulse is 07 (X up, pen down), 0f its strobe.
   const std::string down = folder.file("down.hpg", "PD;PA40,0;");
   const std::string up = folder.file("up.hpg", "PD;PA40,0;PU;");
@@ -118,14 +74,15 @@ TEST(ExitLift, EveryNormalWayOutLiftsAPenLeftDown) {
       SCOPED_TRACE(std::string(way.name) + (pen_down ? ", pen down" : ", pen up"));
       std::vector<std::string> arguments = way.arguments;
       arguments.insert(arguments.end(), {"--pace", "none", "--trace", trace, pen_down ? down : up});
-      const Result result = run(arguments);
+      const RunResult result = run_program(arguments);
       EXPECT_EQ(result.status, way.status) << result.err;
       EXPECT_EQ(tail(testing::read_lines(trace), 4), pen_down ? lifted : left_up);
     }
   }
   {
     SCOPED_TRACE("Z leaves the pen down until the program is left");
-    const Result result = run({"--keys", "S<@1>ZK", "--pace", "none", "--trace", trace, down});
+    const RunResult result =
+        run_program({"--keys", "S<@1>ZK", "--pace", "none", "--trace", trace, down});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(tail(testing::read_lines(trace), 4),
               (std::vector<std::string>{"out 04", "wait 18000", "out 00", "wait 18000"}));
@@ -134,13 +91,14 @@ TEST(ExitLift, EveryNormalWayOutLiftsAPenLeftDown) {
 }
 
 TEST(StartAtCli, ABatchRunStartsPartWay) {
-  Folder folder;
+  TemporaryFolder folder;
   const std::string drawing = folder.file("part.hpg", "PA40,0;PD;PA80,0;PA80,40;PU;");
   const std::string whole_trace = folder.file("whole.trace");
   const std::string part_trace = folder.file("part.trace");
-  const Result whole = run({"--batch", "--pace", "none", "--trace", whole_trace, drawing});
-  const Result part =
-      run({"--batch", "--pace", "none", "--start-at", "byte:10", "--trace", part_trace, drawing});
+  const RunResult whole =
+      run_program({"--batch", "--pace", "none", "--trace", whole_trace, drawing});
+  const RunResult part = run_program(
+      {"--batch", "--pace", "none", "--start-at", "byte:10", "--trace", part_trace, drawing});
   ASSERT_EQ(whole.status, 0);
   ASSERT_EQ(part.status, 0) << part.err;
   EXPECT_EQ(part.out.substr(0, part.out.find('\n')), "commands: 3") << "PA80,0 on";
@@ -155,7 +113,7 @@ long size_of(const std::string& path) {
 }
 
 TEST(EarlyStop, ABatchRunStoppedByASignalSaysAfterWhichCommand) {
-  Folder folder;
+  TemporaryFolder folder;
   const std::string drawing = folder.file("long.hpg", "PD;PA40000,0;PA0,0;PU;");
   const std::string trace = folder.file("long.trace");
   const std::string out = folder.file("long.out");

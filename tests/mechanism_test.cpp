@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "platform/plotter/mechanism.h"
+#include "fakes/plotter_rig.h"
 #include "platform/plotter/plotter_port.h"
 
 namespace xy {
@@ -18,15 +19,22 @@ namespace {
 using platform::Mechanism;
 using platform::StepPoint;
 using platform::Travel;
+using testing::PlotterRig;
 
-// A driver over the simulated plotter at pace none.
-struct Plotter {
-  explicit Plotter(Travel travel, StepPoint power_on = {})
-      : port(nullptr, platform::Pace::kNone, nullptr, Mechanism(travel, power_on)), driver(port) {}
-  const Mechanism& mechanism() const { return port.mechanism(); }
-  platform::PlotterPort port;
-  driver::Driver driver;
-};
+// The port bytes of the cases below, by the port's named bits: the pen
+// line, the strobe and a step code.
+constexpr std::uint8_t byte_of(int bits) { return static_cast<std::uint8_t>(bits); }
+using driver::kXDown;
+using driver::kXUp;
+using driver::kYUp;
+constexpr std::uint8_t kPen = driver::kPenBit;  // pen down, step code Y-
+constexpr std::uint8_t kStrobe = driver::kStrobeBit;
+constexpr std::uint8_t kPenYUp = byte_of(kPen | kYUp);
+constexpr std::uint8_t kPenXDown = byte_of(kPen | kXDown);
+constexpr std::uint8_t kPenXUp = byte_of(kPen | kXUp);
+constexpr std::uint8_t kStrobeXUp = byte_of(kStrobe | kXUp);
+constexpr std::uint8_t kStrobePenYUp = byte_of(kStrobe | kPenYUp);
+constexpr std::uint8_t kStrobePenXUp = byte_of(kStrobe | kPenXUp);
 
 TEST(Mechanism, StepsPastAnEndStopAreLostPerAxis) {
   struct Case {
@@ -47,7 +55,7 @@ TEST(Mechanism, StepsPastAnEndStopAreLostPerAxis) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Plotter plotter(Travel{100, 50}, c.power_on);
+    PlotterRig plotter(Travel{100, 50}, c.power_on);
     plotter.driver.drv_move_to(c.to_x, c.to_y);
     EXPECT_EQ(plotter.mechanism().position(), c.position);
     EXPECT_EQ(plotter.mechanism().lost_x(), c.lost_x);
@@ -59,7 +67,7 @@ TEST(Mechanism, StepsPastAnEndStopAreLostPerAxis) {
 }
 
 TEST(Mechanism, BackFromAStopTheCarriageIsOffByTheLostSteps) {
-  Plotter plotter(Travel{100, 50});
+  PlotterRig plotter(Travel{100, 50});
   plotter.driver.drv_move_to(120, 0);  // 20 lost at X+
   plotter.driver.drv_move_to(0, 0);
   EXPECT_EQ(plotter.mechanism().position(), (StepPoint{0, 0}));
@@ -80,7 +88,7 @@ TEST(Mechanism, HomingIntoTheYStopIsNotALoss) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Plotter plotter(Travel{4200, 2970}, StepPoint{30, c.power_on_y});
+    PlotterRig plotter(Travel{4200, 2970}, StepPoint{30, c.power_on_y});
     driver::Port& port = plotter.port;
     port.homing(true);
     for (int i = 0; i < 1900; ++i) plotter.driver.drv_step(driver::kYDown);
@@ -98,7 +106,7 @@ TEST(Mechanism, HomingIntoTheYStopIsNotALoss) {
 }
 
 TEST(Mechanism, BoundsAreThoseOfThePenDownPathInTheMeantPlace) {
-  Plotter plotter(Travel{100, 100});
+  PlotterRig plotter(Travel{100, 100});
   plotter.driver.settings.pen_delay = 1;
   plotter.driver.drv_move_to(10, 20);  // pen up: not in the bounds
   plotter.driver.drv_pen(4);
@@ -115,7 +123,7 @@ TEST(Mechanism, BoundsAreThoseOfThePenDownPathInTheMeantPlace) {
 }
 
 TEST(Mechanism, BoundsGoBeyondTheTravelWhereTheDrawingWants) {
-  Plotter plotter(Travel{100, 100});
+  PlotterRig plotter(Travel{100, 100});
   plotter.driver.settings.pen_delay = 1;
   plotter.driver.drv_pen(4);
   plotter.driver.drv_move_to(150, 40);
@@ -125,7 +133,7 @@ TEST(Mechanism, BoundsGoBeyondTheTravelWhereTheDrawingWants) {
 }
 
 TEST(Mechanism, ClearedBoundsStartFromThePenIfItIsDown) {
-  Plotter plotter(Travel{100, 100});
+  PlotterRig plotter(Travel{100, 100});
   plotter.driver.drv_move_to(5, 5);
   plotter.driver.drv_pen(4);
   plotter.port.mechanism().clear_bounds();
@@ -133,7 +141,7 @@ TEST(Mechanism, ClearedBoundsStartFromThePenIfItIsDown) {
   const auto bounds = plotter.mechanism().drawing_bounds();
   EXPECT_EQ(bounds.min_x, 5);
   EXPECT_EQ(bounds.max_y, 9);
-  Plotter idle(Travel{100, 100});
+  PlotterRig idle(Travel{100, 100});
   EXPECT_TRUE(idle.mechanism().drawing_bounds().empty);
 }
 
@@ -141,7 +149,7 @@ TEST(Mechanism, ClearedBoundsStartFromThePenIfItIsDown) {
 // after a byte that left the strobe high.
 TEST(Mechanism, PulseDecodesAsItsThreeBytes) {
   const std::vector<std::vector<std::uint8_t>> histories = {
-      {}, {0x04}, {0x0F}, {0x08}, {0x07, 0x0F}, {0x0B},
+      {}, {kPen}, {kStrobePenXUp}, {kStrobe}, {kPenXUp, kStrobePenXUp}, {kStrobeXUp},
   };
   for (const auto& history : histories) {
     for (std::uint8_t byte = 0; byte < 16; ++byte) {
@@ -169,10 +177,10 @@ TEST(Mechanism, ARunOfPulsesIsItsPulsesOneByOne) {
     std::uint32_t count;
   };
   const Case cases[] = {
-      {"X+ short of the stop", 0x07, 3},  {"X+ into the stop", 0x07, 9},
-      {"X- into the stop", 0x02, 12},     {"Y+ into the stop", 0x01, 40},
-      {"Y- within", 0x04, 2},             {"strobe left high before", 0x0B, 4},
-      {"no pulse at all", 0x06, 0},
+      {"X+ short of the stop", kPenXUp, 3},   {"X+ into the stop", kPenXUp, 9},
+      {"X- into the stop", kXDown, 12},       {"Y+ into the stop", kYUp, 40},
+      {"Y- within", kPen, 2},                 {"strobe left high before", kStrobeXUp, 4},
+      {"no pulse at all", kPenXDown, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,17 +241,17 @@ struct LineCase {
 // Lines from (10, 10) in a travel of 20 x 20 steps.
 const std::vector<LineCase>& line_cases() {
   static const std::vector<LineCase> cases = {
-      {"shallow, the pen goes down at its start", {}, line_of(0x07, 0x05, 7, 3)},
-      {"steep and backwards, pen down", {0x04}, line_of(0x04, 0x06, 9, 4)},
-      {"diagonal", {0x05}, line_of(0x07, 0x05, 6, 6)},
-      {"on in the step code of the pulse before", {0x07}, line_of(0x07, 0x05, 5, 2)},
-      {"straight along one axis", {0x05}, line_of(0x06, 0x04, 8, 0)},
-      {"pen up", {0x03}, line_of(0x01, 0x03, 6, 5)},
-      {"into the X+ stop", {0x04}, line_of(0x07, 0x05, 14, 3)},
-      {"into the Y- stop on the minor axis", {0x04}, line_of(0x06, 0x04, 15, 12)},
-      {"after a byte that left the strobe high", {0x0F}, line_of(0x07, 0x05, 4, 1)},
-      {"pen bits that make both codes X", {0x06}, line_of(0x07, 0x06, 5, 2)},
-      {"no pulse at all", {0x04}, line_of(0x07, 0x05, 0, 0)},
+      {"shallow, the pen goes down at its start", {}, line_of(kPenXUp, kPenYUp, 7, 3)},
+      {"steep and backwards, pen down", {kPen}, line_of(kPen, kPenXDown, 9, 4)},
+      {"diagonal", {kPenYUp}, line_of(kPenXUp, kPenYUp, 6, 6)},
+      {"on in the step code of the pulse before", {kPenXUp}, line_of(kPenXUp, kPenYUp, 5, 2)},
+      {"straight along one axis", {kPenYUp}, line_of(kPenXDown, kPen, 8, 0)},
+      {"pen up", {kXUp}, line_of(kYUp, kXUp, 6, 5)},
+      {"into the X+ stop", {kPen}, line_of(kPenXUp, kPenYUp, 14, 3)},
+      {"into the Y- stop on the minor axis", {kPen}, line_of(kPenXDown, kPen, 15, 12)},
+      {"after a byte that left the strobe high", {kStrobePenXUp}, line_of(kPenXUp, kPenYUp, 4, 1)},
+      {"pen bits that make both codes X", {kPenXDown}, line_of(kPenXUp, kPenXDown, 5, 2)},
+      {"no pulse at all", {kPen}, line_of(kPenXUp, kPenYUp, 0, 0)},
   };
   return cases;
 }
@@ -265,7 +273,7 @@ TEST(Mechanism, ALineAtOnceIsItsRunsOneByOne) {
     whole.on_line(c.line);
     c.line.for_each_run([&](std::uint8_t byte, std::uint32_t count) { runs.on_pulses(byte, count); });
     // One pulse more shows whether the step code and the byte were left alike.
-    whole.on_pulse(0x05), runs.on_pulse(0x05);
+    whole.on_pulse(kPenYUp), runs.on_pulse(kPenYUp);
     EXPECT_EQ(whole.position(), runs.position());
     EXPECT_EQ(whole.meant_position(), runs.meant_position());
     EXPECT_EQ(whole.steps_x(), runs.steps_x());
@@ -291,13 +299,15 @@ TEST(Mechanism, AStraightLineWithinTheTravelIsToldWhole) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {"the turn into it, then the line", {0x04}, line_of(0x07, 0x05, 7, 3),
+      {"the turn into it, then the line", {kPen}, line_of(kPenXUp, kPenYUp, 7, 3),
        {"down 10,10", "turn 10,10", "line 10,10 to 17,13"}},
-      {"on in the step code before: no turn", {0x07, 0x0F, 0x07}, line_of(0x07, 0x05, 5, 2),
+      {"on in the step code before: no turn", {kPenXUp, kStrobePenXUp, kPenXUp},
+       line_of(kPenXUp, kPenYUp, 5, 2),
        {"down 10,10", "turn 10,10", "line 11,10 to 16,12"}},
-      {"along one axis: nothing within to tell", {0x05, 0x0D, 0x05}, line_of(0x06, 0x04, 8, 0),
+      {"along one axis: nothing within to tell", {kPenYUp, kStrobePenYUp, kPenYUp},
+       line_of(kPenXDown, kPen, 8, 0),
        {"down 10,10", "turn 10,10", "turn 10,11"}},
-      {"into a stop: corner by corner", {0x04}, line_of(0x07, 0x05, 14, 3),
+      {"into a stop: corner by corner", {kPen}, line_of(kPenXUp, kPenYUp, 14, 3),
        {"down 10,10", "turn 10,10", "turn 13,10", "turn 13,11", "turn 17,11", "turn 17,12",
         "lost 2 of code 3 at 20,12", "turn 20,12", "turn 20,13", "lost 2 of code 3 at 20,13"}},
   };

@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "fakes/files.h"
+#include "fakes/scratch_folder.h"
 #include "platform/system/output_file.h"
 
 namespace xy {
@@ -27,22 +28,13 @@ namespace fs = std::filesystem;
 using platform::OutputFile;
 using platform::OutputKind;
 
-class OutputFileTest : public ::testing::Test {
+class OutputFileTest : public testing::ScratchFolderTest {
  public:
-  void SetUp() override {
-    char pattern[] = "/tmp/xy4140-output-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  OutputFileTest() : ScratchFolderTest("/tmp/xy4140-output-file-XXXXXX") {}
 
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-  void put(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
   // The names in the folder: no temporary copy may be left behind.
   std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()));
   }
   static std::string write_and_commit(const std::string& target, const std::string& text) {
     OutputFile file;
@@ -50,8 +42,6 @@ class OutputFileTest : public ::testing::Test {
     file.write(text.data(), text.size());
     return file.commit();
   }
-
-  fs::path folder_;
 };
 
 TEST_F(OutputFileTest, WhatEachKindOfPathGetsOnCommit) {
@@ -89,8 +79,8 @@ TEST_F(OutputFileTest, WhatEachKindOfPathGetsOnCommit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
+    fs::remove_all(scratch_);
+    fs::create_directory(scratch_);
     c.prepare(*this);
     OutputFile file;
     ASSERT_EQ(file.open(path(c.written)), "");
@@ -119,8 +109,8 @@ TEST_F(OutputFileTest, AbandonedOrFailedTheOldContentStays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
+    fs::remove_all(scratch_);
+    fs::create_directory(scratch_);
     if (c.existed) put("trace.txt", "the old trace\n");
     {
       OutputFile file;
@@ -191,8 +181,8 @@ TEST_F(OutputFileTest, ALegalNameOfNameMaxBytesIsReplacedAndCreated) {
   for (std::size_t length : {249u, 250u, 254u, 255u}) {
     SCOPED_TRACE(length);
     const std::string name(length, 'n');
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
+    fs::remove_all(scratch_);
+    fs::create_directory(scratch_);
     EXPECT_EQ(write_and_commit(path(name), "first"), "") << "created";
     EXPECT_EQ(write_and_commit(path(name), "second"), "") << "replaced";
     EXPECT_EQ(testing::read_file(path(name)), "second");
@@ -252,7 +242,7 @@ TEST_F(OutputFileTest, OneFileByAnyNameHasOneIdentity) {
   const Case cases[] = {
       {"a hard link", path("plot.hpg"), path("hard.hpg"), true},
       {"a symbolic link", path("plot.hpg"), path("soft.hpg"), true},
-      {"a name to be created, spelt two ways", path("x.svg"), (folder_ / "." / "x.svg").string(), true},
+      {"a name to be created, spelt two ways", path("x.svg"), (scratch_ / "." / "x.svg").string(), true},
       {"two names to be created", path("x.svg"), path("y.svg"), false},
       {"two files", path("plot.hpg"), path("x.svg"), false},
   };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fakes/files.h"
+#include "fakes/scratch_folder.h"
 
 namespace xy {
 namespace {
@@ -36,19 +37,12 @@ struct Outcome {
 
 constexpr const char* kDrawing = "PA40,40;PD;PA400,40;PA400,400;PU;";
 
-class Outputs : public ::testing::Test {
+class Outputs : public testing::ScratchFolderTest {
  public:
+  Outputs() : ScratchFolderTest("/tmp/xy4140-outputs-XXXXXX") {}
   void SetUp() override {
-    char pattern[] = "/tmp/xy4140-outputs-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
+    ScratchFolderTest::SetUp();
     put("plot.hpg", kDrawing);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
-  std::string path(const std::string& name) const { return (scratch_ / name).string(); }
-  void put(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
   }
   std::string get(const std::string& name) const { return testing::read_file(path(name)); }
 
@@ -89,8 +83,6 @@ class Outputs : public ::testing::Test {
     outcome.err = testing::read_file(err_path);
     return outcome;
   }
-
-  fs::path scratch_;
 };
 
 void expect_one_line(const Outcome& outcome, const std::string& named) {

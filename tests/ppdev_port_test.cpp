@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/port.h"
 #include "platform/plotter/ppdev_port.h"
 #include "platform/system/way_out.h"
 
@@ -23,6 +24,12 @@ namespace xy {
 namespace {
 
 using platform::PpdevPort;
+
+// Bytes of a pulse by the port's named bits: pen down and X+ (its strobe
+// too), pen down and Y+.
+constexpr auto kPenXUp = static_cast<std::uint8_t>(driver::kPenBit | driver::kXUp);
+constexpr auto kStrobePenXUp = static_cast<std::uint8_t>(kPenXUp | driver::kStrobeBit);
+constexpr auto kPenYUp = static_cast<std::uint8_t>(driver::kPenBit | driver::kYUp);
 
 // Records each call as a line ("ioctl PPWDATA 07"); a call named in
 // `failures` fails with that errno instead.
@@ -105,9 +112,9 @@ TEST(PpdevPort, ClaimsExclusivelyWritesEveryByteAndReleases) {
     auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
     EXPECT_EQ(calls.calls, kOpening);
     calls.calls.clear();
-    port->write(0x07);
-    port->write(0x0F);
-    port->write(0x07);
+    port->write(kPenXUp);
+    port->write(kStrobePenXUp);
+    port->write(kPenXUp);
     EXPECT_EQ(calls.calls,
               (std::vector<std::string>{"ioctl PPWDATA 07", "ioctl PPWDATA 0f", "ioctl PPWDATA 07"}));
     calls.calls.clear();
@@ -228,7 +235,7 @@ TEST(PpdevPort, AFailedWriteIsAnErrorNamingThePort) {
   auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
   calls.failures["PPWDATA"] = EIO;
   try {
-    port->write(0x05);
+    port->write(kPenYUp);
     FAIL() << "no error";
   } catch (const platform::DeviceError& error) {
     EXPECT_NE(error.message.find("/dev/parport0"), std::string::npos) << error.message;
@@ -239,8 +246,8 @@ TEST(PpdevPort, CrashPenLiftWritesTheLastByteWithThePenUpThenReleases) {
   RecordingCalls calls;
   auto opened = PpdevPort::open("/dev/parport0", calls);
   auto& port = std::get<std::unique_ptr<PpdevPort>>(opened);
-  port->write(0x07);
-  port->write(0x0F);
+  port->write(kPenXUp);
+  port->write(kStrobePenXUp);
   calls.calls.clear();
   platform::run_crash_actions();
   EXPECT_EQ(calls.calls,

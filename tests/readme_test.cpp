@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "fakes/shell.h"
 #include "platform/input/command_line.h"
 
 namespace xy {
@@ -31,15 +32,7 @@ std::string read_file(const fs::path& path) {
 
 // Standard output of the program run in the source folder.
 std::string program_output(const std::string& arguments) {
-  std::string out;
-  const std::string command = "cd " + kSource.string() + " && " XY4140_BINARY " " + arguments + " 2>/dev/null";
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
+  return testing::shell("cd " + kSource.string() + " && " XY4140_BINARY " " + arguments, false).out;
 }
 
 // The fenced block between README's <!-- NAME --> and <!-- /NAME --> marks.

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "fakes/shell.h"
+
 namespace xy {
 namespace {
 
@@ -30,10 +32,7 @@ void write_program(const fs::path& path, const std::string& body) {
   fs::permissions(path, fs::perms::owner_all);
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
+using Outcome = testing::ShellResult;
 
 // A copy of ./run in a folder of its own, with a PATH of fakes that log
 // their calls to log.txt: dpkg (the packages in `missing` are not
@@ -62,16 +61,8 @@ Outcome run_script(const std::string& missing, int uid, bool with_sudo, const ch
       if (fs::exists(real) && !fs::exists(bin / tool)) fs::create_symlink(real, bin / tool);
     }
   }
-  Outcome outcome;
-  const std::string command = "cd " + folder.string() + " && env -i PATH=" + bin.string() +
-                              " bash ./run " + arguments + " 2>&1";
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  Outcome outcome = testing::shell("cd " + folder.string() + " && env -i PATH=" + bin.string() +
+                                   " bash ./run " + arguments);
   outcome.out += "--- log\n" + read_file(log);
   fs::remove_all(folder);
   return outcome;

@@ -22,6 +22,7 @@
 #include "app/application.h"
 #include "driver/driver.h"
 #include "fakes/files.h"
+#include "fakes/plotter_rig.h"
 #include "platform/plotter/plotter_port.h"
 #include "platform/plotter/svg.h"
 
@@ -143,17 +144,8 @@ double distance_to_stroke(StepPoint p, const std::vector<StepPoint>& stroke) {
   return nearest;
 }
 
-struct Plotter {
-  explicit Plotter(platform::Pace pace = platform::Pace::kNone)
-      : port(nullptr, pace, nullptr, platform::Mechanism(platform::Travel{4000, 4000})),
-        drawing(port.mechanism()),
-        driver(port) {
-    port.set_drawing(&drawing);
-  }
-  platform::PlotterPort port;
-  platform::SvgDrawing drawing;
-  driver::Driver driver;
-};
+// The travel of the drawings below: 400 x 400 mm.
+constexpr platform::Travel kTravel{4000, 4000};
 
 TEST(SvgPreview, ASmallCircleKeepsItsChordsWithinTwoHundredthsOfAMillimetre) {
   struct Case {
@@ -162,7 +154,7 @@ TEST(SvgPreview, ASmallCircleKeepsItsChordsWithinTwoHundredthsOfAMillimetre) {
   } cases[] = {{"36 chords", 36}, {"72 chords", 72}, {"18 chords", 18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Plotter p;
+    testing::DrawingRig p(kTravel);
     // A circle of 1.25 mm (12.5 steps) around (2000, 2000), its chords' ends
     // rounded to whole steps as the driver moves to them.
     std::vector<StepPoint> ends;
@@ -206,7 +198,7 @@ TEST(SvgPreview, FitCropsTheViewToTheDrawingWithAMargin) {
 }
 
 TEST(SvgPreview, APacedDrawingIsRewrittenWhileItIsDrawn) {
-  Plotter p(platform::Pace::kReal);
+  testing::DrawingRig p(kTravel, platform::Pace::kReal);
   p.driver.settings.step_delay = 1;  // a few microseconds a step
   p.driver.settings.pen_delay = 1;
   const std::string svg = scratch("live.svg");

@@ -24,6 +24,7 @@
 #include "platform/plotter/plotter_port.h"
 #include "platform/system/way_out.h"
 #include "fakes/files.h"
+#include "fakes/plotter_rig.h"
 #include "platform/plotter/svg.h"
 
 namespace xy {
@@ -32,18 +33,7 @@ namespace {
 using platform::Mechanism;
 using platform::StepPoint;
 using platform::Travel;
-
-struct Plotter {
-  explicit Plotter(Travel travel)
-      : port(nullptr, platform::Pace::kNone, nullptr, Mechanism(travel)),
-        drawing(port.mechanism()),
-        driver(port) {
-    port.set_drawing(&drawing);
-  }
-  platform::PlotterPort port;
-  platform::SvgDrawing drawing;
-  driver::Driver driver;
-};
+using testing::DrawingRig;
 
 // The polylines' point lists of an SVG text, in order.
 std::vector<std::string> polylines(const std::string& svg) {
@@ -57,7 +47,7 @@ std::vector<std::string> polylines(const std::string& svg) {
 }
 
 TEST(SvgDrawing, SmallDrawingMatchesTheGoldenFile) {
-  Plotter p(Travel{1000, 800});  // 100 x 80 mm
+  DrawingRig p(Travel{1000, 800});  // 100 x 80 mm
   auto& d = p.driver;
   d.drv_move_to(100, 100);
   d.drv_pen(4);  // pen 1, black: a square
@@ -108,7 +98,7 @@ TEST(SvgDrawing, StoresAStrokeAsFewCornersAsItsPathNeeds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Plotter p(Travel{4000, 4000});
+    DrawingRig p(Travel{4000, 4000});
     p.driver.drv_move_to(static_cast<std::uint16_t>(c.path[0].x),
                          static_cast<std::uint16_t>(c.path[0].y));
     p.driver.drv_pen(4);
@@ -263,13 +253,13 @@ TEST(SvgDrawing, StoredStrokesFollowTheMovesWithinTwoHundredthsOfAMillimetre) {
       SCOPED_TRACE(::testing::Message() << "path " << trial);
       const std::vector<StepPoint>& path = paths[trial];
       // The places, from the pulses one by one on a plotter of their own.
-      Plotter followed(Travel{4000, 4000});
+      DrawingRig followed(Travel{4000, 4000});
       PlaceRecorder recorder(followed.port);
       driver::Driver place_driver(recorder);
       draw_path(place_driver, path, [&] { recorder.places = {path[0]}; });
       const std::vector<StepPoint>& places = recorder.places;
 
-      Plotter p(Travel{4000, 4000});
+      DrawingRig p(Travel{4000, 4000});
       PlaceRecorder pulse_by_pulse(p.port);
       driver::Driver driver(at_once ? static_cast<driver::Port&>(p.port) : pulse_by_pulse);
       draw_path(driver, path);
@@ -300,7 +290,7 @@ TEST(SvgDrawing, APacedMoveIsDrawnAsAPreviewDrawsIt) {
   for (int trial = 0; trial < 40; ++trial) {
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
     const std::vector<StepPoint> path = random_path(random, trial);
-    Plotter preview(Travel{4000, 4000});
+    DrawingRig preview(Travel{4000, 4000});
     draw_path(preview.driver, path);
     StoppingDevice device(UINT64_MAX);
     platform::PlotterPort port(&device, platform::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
@@ -319,7 +309,7 @@ TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
   const std::vector<StepPoint> path = {{100, 100}, {1100, 470}};
   for (const std::uint64_t last_pulse : {50u, 201u, 216u, 666u, 1569u, 1570u}) {
     SCOPED_TRACE(::testing::Message() << "a stop after pulse " << last_pulse);
-    Plotter reference(Travel{4000, 4000});
+    DrawingRig reference(Travel{4000, 4000});
     StoppingPort pulse_by_pulse(reference.port, last_pulse);
     driver::Driver reference_driver(pulse_by_pulse);
     EXPECT_THROW(draw_path(reference_driver, path), platform::EmergencyStop);
@@ -341,7 +331,7 @@ TEST(SvgDrawing, WritesThroughATemporaryFileAndARename) {
   ASSERT_NE(::mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/drawing.svg";
   const mode_t umask_before = ::umask(022);
-  Plotter p(Travel{1000, 1000});
+  DrawingRig p(Travel{1000, 1000});
   p.driver.drv_pen(4);
   p.driver.drv_move_to(100, 100);
   EXPECT_EQ(p.drawing.write(path), "");
@@ -363,7 +353,7 @@ TEST(SvgDrawing, WritesThroughATemporaryFileAndARename) {
 }
 
 TEST(SvgDrawing, AFolderThatCannotBeWrittenIsAnErrorNamingThePath) {
-  Plotter p(Travel{1000, 1000});
+  DrawingRig p(Travel{1000, 1000});
   const std::string message = p.drawing.write("/nonexistent-folder/drawing.svg");
   EXPECT_NE(message.find("/nonexistent-folder/drawing.svg"), std::string::npos) << message;
 }

@@ -11,19 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "fakes/shell.h"
+
 namespace xy {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
+// The standard output of `command`, its errors dropped.
+std::string run(const std::string& command) { return testing::shell(command, false).out; }
 
 class Tmux {
  public:

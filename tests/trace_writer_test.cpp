@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fakes/files.h"
+#include "fakes/scratch_folder.h"
 #include "platform/plotter/trace.h"
 #include "platform/system/way_out.h"
 
@@ -24,17 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 using platform::TraceWriter;
 
-class TraceWriterTest : public ::testing::Test {
+class TraceWriterTest : public testing::ScratchFolderTest {
  public:
+  TraceWriterTest() : ScratchFolderTest("/tmp/xy4140-trace-XXXXXX") {}
   void SetUp() override {
-    char pattern[] = "/tmp/xy4140-trace-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = (folder_ / "plot.trace").string();
+    ScratchFolderTest::SetUp();
+    path_ = path("plot.trace");
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
-  fs::path folder_;
   std::string path_;
 };
 
@@ -103,7 +101,7 @@ TEST_F(TraceWriterTest, ACrashWritesOutTheBufferAndThePenLift) {
     platform::run_crash_actions();  // once only
   }
   EXPECT_EQ(testing::read_file(path_), "out 00\nwait 1500\nout 04\nout 05\nwait 4000\nout 01\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 1);
 }
 
 TEST_F(TraceWriterTest, AnOldTraceIsReplacedOnlyByACompleteOne) {

@@ -67,27 +67,35 @@ void SvgDrawing::end_stroke(StepPoint at) {
   corner(at, StrokeSimplifier::kTolerance);
   StepPoint stored;
   if (simplifier_.finish(stored)) store(stored);
-  SvgOutput& out = strokes_.out();
-  if (streaming_) {
-    put_points(out, corners_, false);
-    out.put("\"/>\n");
-  } else {
-    put_group(out, pen_, spool_group_);
-    if (corners_.size() == 1) {
-      out.put("<circle cx=\"");
-      out.millimetres(corners_.front().x);
-      out.put("\" cy=\"");
-      out.picture_y(corners_.front().y);
-      out.put("\" r=\"0.15\"/>\n");
-    } else {
-      out.put("<polyline fill=\"none\" points=\"");
-      put_points(out, corners_, true);
-      out.put("\"/>\n");
-    }
-  }
+  put_stroke_end(strokes_.out(), corners_, corners_.size() == 1, spool_group_);
   corners_.clear();
   streaming_ = false;
   drawing_ = false;
+}
+
+// The end of the stroke under way, `points` its corners not yet written:
+// the rest of its polyline when it was begun on the spool, else the whole
+// stroke in its pen's group (opened in `group` if need be), a dot when
+// `dot`.
+void SvgDrawing::put_stroke_end(SvgOutput& out, const std::vector<StepPoint>& points, bool dot,
+                                std::optional<std::int32_t>& group) const {
+  if (streaming_) {
+    put_points(out, points, false);
+    out.put("\"/>\n");
+    return;
+  }
+  put_group(out, pen_, group);
+  if (dot) {
+    out.put("<circle cx=\"");
+    out.millimetres(points.front().x);
+    out.put("\" cy=\"");
+    out.picture_y(points.front().y);
+    out.put("\" r=\"0.15\"/>\n");
+  } else {
+    out.put("<polyline fill=\"none\" points=\"");
+    put_points(out, points, true);
+    out.put("\"/>\n");
+  }
 }
 
 // Opens the group of `pen`'s strokes unless `group` is open for it already.
@@ -243,23 +251,9 @@ void SvgDrawing::render_open_stroke(SvgOutput& out) const {
     if (simplifier_.pending(pending)) tail.push_back(pending);
     const StepPoint at = mechanism_.position();
     if (tail.empty() || tail.back() != at) tail.push_back(at);
-    if (streaming_) {
-      put_points(out, tail, false);
-      out.put("\"/>\n");
-    } else {
-      put_group(out, pen_, group);
-      if (std::all_of(tail.begin(), tail.end(), [&](StepPoint p) { return p == tail.front(); })) {
-        out.put("<circle cx=\"");
-        out.millimetres(tail.front().x);
-        out.put("\" cy=\"");
-        out.picture_y(tail.front().y);
-        out.put("\" r=\"0.15\"/>\n");
-      } else {
-        out.put("<polyline fill=\"none\" points=\"");
-        put_points(out, tail, true);
-        out.put("\"/>\n");
-      }
-    }
+    const bool dot =
+        std::all_of(tail.begin(), tail.end(), [&](StepPoint p) { return p == tail.front(); });
+    put_stroke_end(out, tail, dot, group);
   }
   if (group) out.put("</g>\n");
 }

@@ -102,6 +102,8 @@ class SvgDrawing final : public MechanismListener {
   void store(StepPoint at);
   void put_group(SvgOutput& out, std::int32_t pen, std::optional<std::int32_t>& group) const;
   void put_points(SvgOutput& out, const std::vector<StepPoint>& points, bool first) const;
+  void put_stroke_end(SvgOutput& out, const std::vector<StepPoint>& points, bool dot,
+                      std::optional<std::int32_t>& group) const;
   void flush_corners();
 
   View view() const;

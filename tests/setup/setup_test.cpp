@@ -20,27 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/shell.h"
+
 namespace xy {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;  // standard output and standard error
-};
-
-Result shell(const std::string& command) {
-  Result result;
-  if (FILE* pipe = ::popen(("( " + command + " ) 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return result;
-}
+using Result = testing::ShellResult;
+using testing::shell;
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
