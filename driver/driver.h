@@ -100,6 +100,9 @@ class Driver {
   void pen_inserted(std::optional<int> pen) { port_.pen_inserted(pen); }
   // The byte the data register holds: the last one written.
   std::uint8_t port_byte() { return port_.read_data(); }
+  // Told after every pulse of a move made pulse by pulse; nullptr: none.
+  void set_pulse_listener(PulseListener* listener) { port_.set_pulse_listener(listener); }
+  PulseListener* pulse_listener() const { return port_.pulse_listener(); }
 
  private:
   void step_pulse(std::uint8_t code);

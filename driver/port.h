@@ -37,6 +37,16 @@ constexpr std::uint32_t timer_wait_periods(std::uint16_t count) {
   return static_cast<std::uint32_t>(count) + 1;
 }
 
+// Work done between two pulses of a move while the plotter runs (the
+// operator's keys looked at, so that a pause or a stop asked for in a long
+// move shows at once). It comes after a whole pulse, where a pending stop
+// is acted on anyway; it must not move the plotter.
+class PulseListener {
+ public:
+  virtual ~PulseListener() = default;
+  virtual void between_pulses() = 0;
+};
+
 class Port {
  public:
   virtual ~Port() = default;
@@ -61,6 +71,7 @@ class Port {
   virtual void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
     for (std::uint32_t i = 0; i < pulses; ++i) {
       step_pulse(byte, count);
+      after_pulse();
       platform::act_on_pending_stop();
     }
   }
@@ -83,6 +94,20 @@ class Port {
   // What the BIOS word at 0040:0008 would hold for this plotter: the data
   // register's I/O address, never 0.
   virtual std::uint16_t bios_port_address() const = 0;
+
+  // The listener told after every whole pulse that a port makes one by one
+  // (a real port, the real pace; a port that takes a move at once tells
+  // nothing). Not owned; nullptr takes it away.
+  void set_pulse_listener(PulseListener* listener) { pulse_listener_ = listener; }
+  PulseListener* pulse_listener() const { return pulse_listener_; }
+
+ protected:
+  void after_pulse() {
+    if (pulse_listener_) pulse_listener_->between_pulses();
+  }
+
+ private:
+  PulseListener* pulse_listener_ = nullptr;
 };
 
 }  // namespace xy::driver

@@ -29,11 +29,32 @@ RunPause::RunPause(Interpreter& interpreter, driver::Driver& driver, console::Sc
       screen_(screen),
       keys_(keys),
       notes_(notes),
-      outer_gate_(driver.move_gate) {
+      outer_gate_(driver.move_gate),
+      outer_listener_(driver.pulse_listener()) {
   driver_.move_gate = this;
+  // Text printing's pause waits for the glyph stroke under way, short and
+  // without a note: only a drawing run looks inside its moves.
+  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(this);
 }
 
-RunPause::~RunPause() { driver_.move_gate = outer_gate_; }
+RunPause::~RunPause() {
+  driver_.move_gate = outer_gate_;
+  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(outer_listener_);
+}
+
+void RunPause::between_pulses() {
+  if (pausing_) return;  // the pause's own moves, manual control's among them
+  while (const auto code = keys_.take_waiting_key()) {
+    const char character = platform::upper_character(*code);
+    if (character == 'Z' && !stop_asked_) {
+      stop_asked_ = true;
+      note(kStopNote);
+    } else if (character == ' ' && !pause_pending_) {
+      pause_pending_ = true;
+      note(kPauseNote);
+    }
+  }
+}
 
 void RunPause::note(const char* text) {
   if (notes_ == RunNotes::kNone) return;
@@ -50,7 +71,8 @@ void RunPause::clear_note() {
 
 void RunPause::before_move() {
   if (pausing_) return;
-  bool pause_asked = false;
+  bool pause_asked = pause_pending_;
+  pause_pending_ = false;
   while (const auto code = keys_.take_waiting_key()) {
     const char character = platform::upper_character(*code);
     if (character == 'Z') {
@@ -76,6 +98,12 @@ void RunPause::before_move() {
     }
   }
   throw StoppedAtPause{};
+}
+
+bool RunPause::pending_pause_ends_run() {
+  if (!pause_pending_) return false;
+  pause_pending_ = false;
+  return pause() == Outcome::kStop;
 }
 
 bool RunPause::cancel_key(std::uint16_t code) {

@@ -4,7 +4,9 @@
 // only between two commands.
 //
 // Between two moves (the driver's move gate: a coordinate pair, a chord, a
-// glyph stroke) the keys waiting are taken. Z asks the run to end after the
+// glyph stroke) the keys waiting are taken; in a drawing run they are also
+// taken between the pulses of a long move, so that row 24 says at once that
+// Z or the space was seen. Z asks the run to end after the
 // command under way; the space pauses it there, with the move before it
 // whole and the next not begun: the pen is lifted where it stands (when it
 // is down), row 23 says what the keys do, and a key is read. Any key goes
@@ -40,7 +42,7 @@ struct StoppedAtPause {};
 // Z or the space has been seen; text printing shows nothing there.
 enum class RunNotes { kShown, kNone };
 
-class RunPause final : public driver::MoveGate {
+class RunPause final : public driver::MoveGate, public driver::PulseListener {
  public:
   // Becomes the driver's move gate for as long as it lives.
   RunPause(Interpreter& interpreter, driver::Driver& driver, console::Screen& screen,
@@ -53,9 +55,16 @@ class RunPause final : public driver::MoveGate {
   // command under way, the space pauses here, any other key is dropped.
   // Throws StoppedAtPause when Z ends the pause.
   void before_move() override;
+  // Between two pulses of a move (a drawing run only): the keys waiting are
+  // taken, and Z or the space is noted on row 24 at once; the space's pause
+  // comes at the next move.
+  void between_pulses() override;
   // A key the cancel test took between two commands or bytes: true when the
   // run is to end (Z, or Z at the pause a space began).
   bool cancel_key(std::uint16_t code);
+  // The cancel test's look at a pause the space asked for inside the last
+  // move of the command: the pause is made here; true when Z ends it.
+  bool pending_pause_ends_run();
   // Z was seen between moves: the run ends after the command under way.
   bool stop_asked() const { return stop_asked_; }
   // Clears the notes row, if a note stands there.
@@ -80,6 +89,8 @@ class RunPause final : public driver::MoveGate {
   bool stop_asked_ = false;
   bool pausing_ = false;     // the pause's own moves pass the gate
   bool note_shown_ = false;
+  bool pause_pending_ = false;  // the space seen inside the move under way
+  driver::PulseListener* outer_listener_ = nullptr;
 };
 
 }  // namespace xy::hpgl

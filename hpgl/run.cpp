@@ -124,7 +124,8 @@ void Interpreter::run_drawing() {
       }
       // The cancel test: any waiting key is taken; Z or z ends the run, the
       // space pauses it here.
-      if (keys_.key_waiting() && pause->cancel_key(keys_.read_key())) {
+      if (pause->pending_pause_ends_run() ||
+          (keys_.key_waiting() && pause->cancel_key(keys_.read_key()))) {
         done = 1;
         ended_early = true;
       }

@@ -97,6 +97,36 @@ TEST(RunPause, ThePauseNoteStandsUntilThePauseBegins) {
             "         Pauza po tomto pohybu                                                  ");
 }
 
+// The key is seen inside the move under way, between two of its pulses: the
+// note stands on row 24 while the move goes on to its end.
+TEST(RunPause, TheNoteShowsInsideTheMoveUnderWay) {
+  const struct {
+    const char* name;
+    std::uint16_t key;
+    const char* note;
+    const char* at_the_end;  // row 24 once the run has ended
+  } cases[] = {
+      {"the space", testing::kSpace,
+       "         Pauza po tomto pohybu                                                  ", kBlankRow},
+      {"Z", testing::kZ,
+       "         Kresleni skonci po tomto prikazu                                       ",
+       "         Zastaveno po prikazu 2 z 3                                             "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TypingRig rig;
+    rig.keys.answers = {testing::kX};
+    std::string in_the_move;
+    rig.port.on_strobe = [&](int strobe) {
+      if (strobe == 12) rig.keys.type(c.key);
+      if (strobe == 16) in_the_move = testing::cells_at(rig.screen, 1, 24, 80);
+    };
+    rig.draw(kSquare);
+    EXPECT_EQ(in_the_move, c.note) << "shown four pulses into the second move";
+    EXPECT_EQ(testing::cells_at(rig.screen, 1, 24, 80), c.at_the_end) << "the note cleared";
+  }
+}
+
 TEST(RunPause, ZAtThePauseEndsTheRunWithThePenUpAndSaysWhere) {
   const std::vector<PortEvent> whole = whole_run(kSquare);
   testing::TypingRig rig;

@@ -64,7 +64,8 @@ void Dialect::dispatch(Mnemonic mnemonic) {
 // The cancel test: any waiting key is taken; Z or z ends the run, the space
 // pauses it here.
 bool Dialect::cancel_requested(RunPause& pause) {
-  return keys_.key_waiting() && pause.cancel_key(keys_.read_key());
+  return pause.pending_pause_ends_run() ||
+         (keys_.key_waiting() && pause.cancel_key(keys_.read_key()));
 }
 
 }  // namespace xy::hpgl::hpgl2

@@ -53,6 +53,7 @@ void PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count, std::uint3
   }
   for (std::uint32_t i = 0; i < pulses; ++i) {
     pulse(byte, count);
+    after_pulse();
     act_on_pending_stop();
   }
 }
@@ -82,6 +83,7 @@ void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
   each([&](auto& observer) { observer.line_begins(line); });
   line.for_each_pulse([this, count](std::uint8_t byte) {
     pulse(byte, count);
+    after_pulse();
     act_on_pending_stop();
   });
   early_end.done = true;
