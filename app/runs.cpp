@@ -75,7 +75,8 @@ int run_batch(Run& run) {
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.
-  if (after.commands == before.commands)
+  // A start behind the last command has said so already.
+  if (after.commands == before.commands && !run.options.start_at)
     std::fprintf(run.err, "xy4140: warning: %s holds no command; nothing was drawn\n",
                  program.console.file_name.c_str());
   print_dialect_hint(run.err, program, before, after);

@@ -177,6 +177,17 @@ TEST_F(OutputFileTest, SpecialFilesAreWrittenInPlaceNeverReplaced) {
   EXPECT_TRUE(fs::is_fifo(path("pipe")));
 }
 
+// /dev/stdout when standard output is a pipe: /proc's link names no path
+// ("pipe:[N]"), and the pipe is written through the link.
+TEST_F(OutputFileTest, APipeBehindAProcLinkIsWrittenThroughIt) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string link = "/proc/self/fd/" + std::to_string(ends[1]);
+  EXPECT_EQ(write_and_commit(link, "down the pipe"), "");
+  ::close(ends[1]);
+  EXPECT_EQ(testing::read_to_end(ends[0]), "down the pipe");
+}
+
 TEST_F(OutputFileTest, ALegalNameOfNameMaxBytesIsReplacedAndCreated) {
   for (std::size_t length : {249u, 250u, 254u, 255u}) {
     SCOPED_TRACE(length);

@@ -187,10 +187,15 @@ TEST(SvgPreview, FitCropsTheViewToTheDrawingWithAMargin) {
   ASSERT_TRUE(std::regex_search(fit_text, fit_box, view_box));
   EXPECT_EQ(whole_box[1].str(), "-5") << "the whole travel and its margin";
   EXPECT_EQ(whole_box[3].str(), "430");
-  // The 10 mm square from (100, 100) mm with a 2 mm margin.
-  EXPECT_EQ(fit_box[1].str(), "98");
+  // The 10 mm square from (100, 100) mm with a 2 mm margin: 98 to 112 mm
+  // up, and across as wide as the legend's widest line needs ("travel 420 x
+  // 297 mm" at its smallest text), about the square's middle.
   EXPECT_EQ(fit_box[2].str(), "-112");
-  EXPECT_EQ(fit_box[3].str(), "14");
+  const double left = std::stod(fit_box[1].str()), width = std::stod(fit_box[3].str());
+  EXPECT_LE(left, 98.0);
+  EXPECT_GE(left + width, 112.0);
+  EXPECT_GT(width, 25.0) << "room for the legend, not only the 14 mm of the square";
+  EXPECT_NEAR(left + width / 2, 105.0, 0.1);
   EXPECT_NE(fit_text.find("<rect id=\"travel\" x=\"0\" y=\"-297\" width=\"420\" height=\"297\""),
             std::string::npos)
       << "the travel keeps the origin at its lower left";

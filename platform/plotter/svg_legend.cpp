@@ -48,6 +48,15 @@ SvgDrawing::View SvgDrawing::view() const {
                  height + 2 * margin};
   }
   shown.unit = std::clamp<std::int64_t>(shown.width / 70, 15, 60);
+  // A narrow drawing gets a view as wide as the legend's widest entry, so
+  // that no entry runs off the picture.
+  std::int64_t widest = 0;
+  for (const LegendEntry& entry : legend_entries(shown))
+    widest = std::max(widest, entry_width(entry, shown.unit));
+  if (shown.width < widest) {
+    shown.left -= (widest - shown.width) / 2;
+    shown.width = widest;
+  }
   // The entries, row by row within the view's width.
   std::int64_t rows = 1, used = 0;
   for (const LegendEntry& entry : legend_entries(shown)) {

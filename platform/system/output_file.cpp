@@ -118,6 +118,12 @@ std::variant<OutputTarget, std::string> resolve_output(const std::string& path) 
       return reason_of(errno);
     }
     if (!S_ISLNK(status.st_mode)) return resolve_existing(current, status);
+    // A device, a FIFO or a pipe behind the link (/dev/stdout on a pipe:
+    // /proc's link names no path) is written through the link, in place.
+    struct stat followed {};
+    if (::stat(current.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode) &&
+        !S_ISDIR(followed.st_mode))
+      return resolve_existing(current, followed);
     char text[PATH_MAX];
     const ssize_t length = ::readlink(current.c_str(), text, sizeof text);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return reason_of(ENAMETOOLONG);
