@@ -4,6 +4,7 @@
 #   share/bash-completion/completions/xy4140      completion of the options
 #   share/doc/xy4140/examples/*.hpg               the example drawings
 #   share/doc/xy4140/README.md, LICENSE
+#   share/doc/xy4140/docs/*.md, docs/images/*.png  what README links to
 include(GNUInstallDirs)
 
 install(TARGETS xy4140 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -12,6 +13,9 @@ install(FILES packaging/xy4140.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-co
         RENAME xy4140)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.hpg")
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# README's links are relative: the pages and the picture go beside it.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME xy4140)

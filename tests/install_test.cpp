@@ -31,6 +31,8 @@ const char* const kInstalled[] = {
     "share/doc/xy4140/examples/font-specimen.hpg",
     "share/doc/xy4140/README.md",
     "share/doc/xy4140/LICENSE",
+    "share/doc/xy4140/docs/operator.md",
+    "share/doc/xy4140/docs/images/house.png",
 };
 
 // Every option of --help, as the completion and the manual page must know it.
