@@ -11,11 +11,32 @@ namespace {
 // Steps as millimetres into `into` (room for 24 characters): one decimal,
 // exact, none when it is 0. Returns the end.
 char* format_millimetres(char* into, std::int64_t steps) {
+  const bool negative = steps < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(steps) : steps;
+  if (negative) *into++ = '-';
+  // Below 10^9 steps (every place on the travel) in 32 bits: the digits are
+  // counted first and written in place, from the right.
+  if (magnitude < 1000000000u) {
+    auto value = static_cast<std::uint32_t>(magnitude);
+    const auto tenth = static_cast<char>('0' + value % 10);
+    value /= 10;
+    int digits = 1;
+    for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
+    char* at = into + digits;
+    char* const end = tenth != '0' ? at + 2 : at;
+    if (tenth != '0') {
+      at[0] = '.';
+      at[1] = tenth;
+    }
+    do {
+      *--at = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    return end;
+  }
   char text[24];
   char* const end = text + sizeof text;
   char* at = end;  // filled from the right
-  const bool negative = steps < 0;
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(steps) : steps;
   const auto tenth = static_cast<char>('0' + magnitude % 10);
   magnitude /= 10;
   if (tenth != '0') {
@@ -26,7 +47,6 @@ char* format_millimetres(char* into, std::int64_t steps) {
     *--at = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (negative) *--at = '-';
   const auto length = static_cast<std::size_t>(end - at);
   std::memcpy(into, at, length);
   return into + length;
