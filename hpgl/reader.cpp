@@ -7,9 +7,14 @@
 // there is not executed.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 #include "hpgl/interpreter.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xy::hpgl {
 namespace {
@@ -22,6 +27,19 @@ constexpr auto kSingledOut = [] {
     table[static_cast<std::size_t>(c)] = true;
   return table;
 }();
+
+#if defined(__SSE2__)
+// A lane set for each byte that may be singled out: every byte below 21h
+// or from 80h on, ':' and ';', 'L'. More than the table holds; a byte set
+// here that is plain after all is taken by the byte loop.
+__m128i maybe_singled_out(__m128i chunk) {
+  const __m128i low_or_high = _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x21));
+  const __m128i colons = _mm_cmpeq_epi8(_mm_and_si128(chunk, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                        _mm_set1_epi8(':'));
+  const __m128i label = _mm_cmpeq_epi8(chunk, _mm_set1_epi8('L'));
+  return _mm_or_si128(_mm_or_si128(low_or_high, colons), label);
+}
+#endif
 
 }  // namespace
 
@@ -69,6 +87,20 @@ int Interpreter::collect_command() {
     const std::size_t room = length < kCommandCapacity ? kCommandCapacity - length : 0;
     const std::size_t most = ahead.size() < room ? ahead.size() : room;
     std::size_t plain = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time up to the first that may be singled out; the
+    // loop below takes it from there. The whole sixteen go into the text:
+    // those behind its end are overwritten or lie behind its NUL.
+    while (plain + 16 <= most) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead.data() + plain));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + length), chunk);
+      const auto maybe = static_cast<unsigned>(_mm_movemask_epi8(maybe_singled_out(chunk)));
+      const std::size_t run = maybe == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(maybe));
+      plain += run;
+      length += run;
+      if (run < 16) break;
+    }
+#endif
     while (plain < most && !kSingledOut[ahead[plain]]) text[length++] = static_cast<char>(ahead[plain++]);
     file.take(plain);
     text_bytes_ += plain;
