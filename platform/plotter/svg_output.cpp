@@ -2,11 +2,26 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace xy::platform {
 
 namespace {
+
+// The digits of 0 to 999, each in four bytes: the digits, then their count
+// in the last byte.
+constexpr auto kWholeMillimetres = [] {
+  std::array<std::array<char, 4>, 1000> table{};
+  for (int value = 0; value < 1000; ++value) {
+    auto& entry = table[static_cast<std::size_t>(value)];
+    const int count = value < 10 ? 1 : value < 100 ? 2 : 3;
+    int rest = value;
+    for (int i = count - 1; i >= 0; --i, rest /= 10) entry[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+    entry[3] = static_cast<char>(count);
+  }
+  return table;
+}();
 
 // Steps as millimetres into `into` (room for 24 characters): one decimal,
 // exact, none when it is 0. Returns the end.
@@ -14,25 +29,20 @@ char* format_millimetres(char* into, std::int64_t steps) {
   const bool negative = steps < 0;
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(steps) : steps;
   if (negative) *into++ = '-';
-  // Below 10^9 steps (every place on the travel) in 32 bits: the digits are
-  // counted first and written in place, from the right.
-  if (magnitude < 1000000000u) {
-    auto value = static_cast<std::uint32_t>(magnitude);
-    const auto tenth = static_cast<char>('0' + value % 10);
-    value /= 10;
-    int digits = 1;
-    for (std::uint32_t rest = value / 10; rest != 0; rest /= 10) ++digits;
-    char* at = into + digits;
-    char* const end = tenth != '0' ? at + 2 : at;
-    if (tenth != '0') {
-      at[0] = '.';
-      at[1] = tenth;
+  // Below 1000 mm (the whole travel and more): the whole millimetres from
+  // a table, the tenth behind them.
+  if (magnitude < 10000) {
+    const auto value = static_cast<std::uint32_t>(magnitude);
+    const auto tenth = value % 10;
+    const auto& whole = kWholeMillimetres[value / 10];
+    std::memcpy(into, whole.data(), whole.size());  // the room of 24 holds the four
+    into += whole[3];
+    if (tenth != 0) {
+      into[0] = '.';
+      into[1] = static_cast<char>('0' + tenth);
+      into += 2;
     }
-    do {
-      *--at = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    return end;
+    return into;
   }
   char text[24];
   char* const end = text + sizeof text;
