@@ -179,6 +179,19 @@ class Interpreter {
     bool pen_down = false;
     std::optional<std::optional<int>> asked_pen;  // unset: no SP came
   };
+  // How far a drawing run has come: the commands read and the commands
+  // drawn whole, counted from the file's first, the byte where the last
+  // one drawn ended, and the bytes read.
+  struct RunProgress {
+    std::uint64_t read = 0, done = 0;
+    long done_byte = 0, file_bytes = 0;
+  };
+  // A run's beginning at `start`: true when the plotter stands at the
+  // start and its command's text is held in cmd_buf; false (said for
+  // standard error) when the file ends before it. `following` is cleared
+  // once the commands before the start are followed: a stop from then on
+  // is reported.
+  bool begin_part_way(const StartAt& start, RunProgress& progress, bool& following);
   void follow_to(const StartAt& at, Followed& followed);
   void bring_plotter_to(const Followed& followed);
   // The end of an early stop: recorded, reported on row 24 and for

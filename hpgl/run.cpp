@@ -59,6 +59,23 @@ void Interpreter::settle_stop() {
   report_early_stop(stop.command, stop.commands, stop.byte);
 }
 
+bool Interpreter::begin_part_way(const StartAt& start, RunProgress& progress, bool& following) {
+  auto followed = std::make_unique<Followed>();
+  follow_to(start, *followed);
+  following = false;  // from the travel to the start on, a stop is reported
+  if (!followed->reached) {
+    messages.push_back("the start is behind the drawing's last command (it has " +
+                       std::to_string(followed->commands) + "): nothing drawn");
+    return false;
+  }
+  progress.done = followed->commands;
+  progress.read = progress.done + 1;
+  progress.done_byte = followed->byte;
+  progress.file_bytes = followed->byte + static_cast<long>(followed->start_text_bytes);
+  bring_plotter_to(*followed);
+  return true;
+}
+
 void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
@@ -75,10 +92,7 @@ void Interpreter::run_drawing() {
   const std::optional<StartAt> start = start_at;
   start_at.reset();
 
-  // Commands of the file read and drawn whole so far, counted from its
-  // first, and the byte where the last one drawn ended.
-  std::uint64_t read = 0, done_commands = 0;
-  long done_byte = 0, file_bytes = 0;
+  RunProgress progress;
   bool ended_early = false;
   bool following = start.has_value();  // a stop then leaves nothing to report
   // The pause comes into force with the drawing proper, not for the travel
@@ -88,21 +102,8 @@ void Interpreter::run_drawing() {
     int done = 0;
     bool text_held = false;  // the start command, read while following
     if (start) {
-      auto followed = std::make_unique<Followed>();
-      follow_to(*start, *followed);
-      following = false;
-      if (followed->reached) {
-        done_commands = followed->commands;
-        read = done_commands + 1;
-        done_byte = followed->byte;
-        file_bytes = followed->byte + static_cast<long>(followed->start_text_bytes);
-        text_held = true;
-        bring_plotter_to(*followed);
-      } else {
-        done = 1;
-        messages.push_back("the start is behind the drawing's last command (it has " +
-                           std::to_string(followed->commands) + "): nothing drawn");
-      }
+      text_held = begin_part_way(*start, progress, following);
+      if (!text_held) done = 1;
     }
     pause.emplace(*this, driver_, screen_, keys_, RunNotes::kShown);
     while (done == 0) {
@@ -111,15 +112,15 @@ void Interpreter::run_drawing() {
         state.cmd_length = 0;
         state.cmd_too_long = false;
         done = read_command();
-        file_bytes += static_cast<long>(bytes_of_last_text());
-        if (done == 0) ++read;
+        progress.file_bytes += static_cast<long>(bytes_of_last_text());
+        if (done == 0) ++progress.read;
       }
       text_held = false;
       if (done == 0) {
         ++counters.commands;
         dispatch_command();
-        ++done_commands;
-        done_byte = file_bytes;
+        ++progress.done;
+        progress.done_byte = progress.file_bytes;
         if (run_observer) run_observer->command_done();
       }
       // The cancel test: any waiting key is taken; Z or z ends the run, the
@@ -142,11 +143,11 @@ void Interpreter::run_drawing() {
     // A stop signal, Ctrl+C, a port that failed: the run ends here too,
     // and the pen is lifted first (settle_stop).
     if (pause) pause->clear_note();
-    if (!following) unsettled_stop_ = EarlyStop{done_commands, read, done_byte};
+    if (!following) unsettled_stop_ = EarlyStop{progress.done, progress.read, progress.done_byte};
     throw;
   }
   pause->clear_note();
-  if (ended_early) report_early_stop(done_commands, read, done_byte);
+  if (ended_early) report_early_stop(progress.done, progress.read, progress.done_byte);
   if (run_observer) run_observer->run_ended();
   screen_.set_auto_lamp(true);
   screen_.put_text_at(10, 21, "                                ");

@@ -110,6 +110,7 @@ class Dialect {
   void cmd_sr();
   void cmd_di();
   void cmd_dr();
+  void read_direction(bool relative);  // DI and DR
   void cmd_dv();
   void cmd_lo();
   void cmd_es();

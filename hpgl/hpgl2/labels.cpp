@@ -203,32 +203,24 @@ void Dialect::cmd_sr() {
   l.relative_height = height;
 }
 
-void Dialect::cmd_di() {
+// DI and DR: the label's direction as run and rise, absolute or relative
+// to P1 and P2; without both numbers, along +X, absolute.
+void Dialect::read_direction(bool relative) {
   double run, rise;
   LabelStyle& l = state.label;
-  l.relative_direction = false;
-  if (!reader_.next_number(run) || !reader_.next_number(rise)) {
-    l.run = 1;
-    l.rise = 0;
-    return;
-  }
-  l.run = run;
-  l.rise = rise;
-}
-
-void Dialect::cmd_dr() {
-  double run, rise;
-  LabelStyle& l = state.label;
-  l.relative_direction = true;
   if (!reader_.next_number(run) || !reader_.next_number(rise)) {
     l.run = 1;
     l.rise = 0;
     l.relative_direction = false;
     return;
   }
+  l.relative_direction = relative;
   l.run = run;
   l.rise = rise;
 }
+
+void Dialect::cmd_di() { read_direction(false); }
+void Dialect::cmd_dr() { read_direction(true); }
 
 void Dialect::cmd_dv() {
   double mode = 0;
