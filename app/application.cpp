@@ -230,6 +230,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   const platform::Travel travel{steps_of(options.travel_width), steps_of(options.travel_height)};
   platform::PlotterPort port(device.get(), options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
                              outputs.trace(), platform::Mechanism(travel, platform::StepPoint{0, 0}));
+  // Unpaced on the simulated plotter, the mechanism and the drawing keep
+  // up on threads of their own while the driver reads on. Without a
+  // drawing the mechanism's work is too little to be worth the handing on.
+  if (options.svg) port.follow_in_background();
   if (auto message = outputs.start_drawing(port); !message.empty()) {
     report(err, message);
     return kExitFailure;

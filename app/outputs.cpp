@@ -110,6 +110,7 @@ std::string Outputs::start_drawing(platform::PlotterPort& port) {
   drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism(),
                                                     platform::SvgOptions{options_.svg_fit});
   drawing_path_ = *options_.svg;
+  port_ = &port;
   if (!drawing_in_place_) write_drawing_now();
   if (!drawing_error.empty()) return drawing_error;
   // At the real pace a plot takes hours: the file follows it.
@@ -126,6 +127,12 @@ void Outputs::write_drawing() {
 
 void Outputs::write_drawing_now() {
   if (!drawing_ || !drawing_error.empty()) return;
+  try {
+    if (port_) port_->settle();
+  } catch (const std::exception& error) {
+    drawing_error = "the drawing " + drawing_path_ + " is not complete: " + error.what();
+    return;
+  }
   drawing_error = drawing_->write(drawing_path_);
 }
 

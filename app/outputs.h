@@ -68,6 +68,7 @@ class Outputs {
   const platform::Options& options_;
   std::unique_ptr<platform::TraceWriter> trace_ = std::make_unique<platform::TraceWriter>();
   std::unique_ptr<platform::SvgDrawing> drawing_;
+  platform::PlotterPort* port_ = nullptr;  // settled before the drawing is read
   bool drawing_in_place_ = false;
   bool screen_written_ = false;
   std::string drawing_path_;  // the page's file

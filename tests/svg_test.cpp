@@ -83,6 +83,38 @@ TEST(SvgDrawing, SmallDrawingMatchesTheGoldenFile) {
   EXPECT_EQ(text, testing::read_file(golden));
 }
 
+// The pen-up travel goes in paths of at most a thousand moves; the one
+// under way is closed in every write, and goes on in the next.
+TEST(SvgDrawing, PenUpTravelGoesInClosedPathsOfAThousandMoves) {
+  DrawingRig p(Travel{1000, 800});
+  int made = 0;  // dots, each 1 mm from the one before
+  const auto dots = [&](int count) {
+    for (int i = 0; i < count; ++i, ++made) {
+      p.driver.drv_move_to(static_cast<std::uint16_t>(10 + made % 2 * 10), 10);
+      p.driver.drv_pen(4);
+      p.driver.drv_pen(0);
+    }
+  };
+  const auto pen_up_group = [&] {
+    const std::string svg = p.drawing.render();
+    const std::size_t from = svg.find("<g id=\"pen-up\"");
+    return svg.substr(from, svg.find("</g>", from) - from);
+  };
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (const auto& [more, paths] : std::vector<std::pair<int, std::size_t>>{{1, 0}, {1000, 1}, {1500, 3}}) {
+    dots(more);
+    const std::string group = pen_up_group();
+    EXPECT_EQ(count(group, "<path d=\"M"), paths);
+    EXPECT_EQ(count(group, "\"/>"), paths);
+  }
+  // 2501 dots, 2500 moves between them: 1000 + 1000 + 500, each "M from to".
+  EXPECT_EQ(count(pen_up_group(), " M") + count(pen_up_group(), "<path d=\"M"), 2500u);
+}
+
 TEST(SvgDrawing, StoresAStrokeAsFewCornersAsItsPathNeeds) {
   struct Case {
     const char* name;

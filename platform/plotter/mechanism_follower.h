@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/plotter/drawing_sink.h"
 #include "platform/plotter/mechanism.h"
 #include "platform/plotter/port_observer.h"
-#include "platform/plotter/svg.h"
 
 namespace xy::platform {
 
@@ -21,7 +21,7 @@ class MechanismFollower final : public PortObserver {
   explicit MechanismFollower(Mechanism mechanism) : mechanism_(mechanism) {}
 
   // The drawing to keep of the mechanism's path (null: none).
-  void set_drawing(SvgDrawing* drawing) {
+  void set_drawing(DrawingSink* drawing) {
     drawing_ = drawing;
     mechanism_.set_listener(drawing);
   }
@@ -55,13 +55,17 @@ class MechanismFollower final : public PortObserver {
     if (drawing_) drawing_->make_room();
   }
   void pen_inserted(std::optional<int> pen) override {
-    if (drawing_) drawing_->pen_inserted(pen);
+    if (drawing_) drawing_->pen_inserted(pen, mechanism_.position());
   }
   void homing(bool running) override { mechanism_.set_homing(running); }
+  // A batch of accesses taken on a thread of its own (BackgroundFollower).
+  void batch_done() {
+    if (drawing_) drawing_->batch_done();
+  }
 
  private:
   Mechanism mechanism_;
-  SvgDrawing* drawing_ = nullptr;
+  DrawingSink* drawing_ = nullptr;
 };
 
 }  // namespace xy::platform

@@ -12,6 +12,24 @@ PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mech
   others_ = std::span<PortObserver*>(other_list_, count);
 }
 
+void PlotterPort::follow_in_background() {
+  if (writer_.takes_pulses() || background_) return;
+  background_ = std::make_unique<BackgroundFollower>(follower_);
+}
+
+void PlotterPort::set_drawing(SvgDrawing* drawing) {
+  settle();
+  // The thread of the drawing before has kept all it was told: it ends.
+  follower_.set_drawing(nullptr);
+  background_drawing_.reset();
+  if (background_ && drawing) {
+    background_drawing_ = std::make_unique<BackgroundDrawing>(*drawing);
+    follower_.set_drawing(background_drawing_.get());
+  } else {
+    follower_.set_drawing(drawing);
+  }
+}
+
 void PlotterPort::write_data(std::uint8_t byte) {
   last_ = byte;
   writer_.write(byte);
@@ -28,14 +46,14 @@ void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
   const auto strobe = static_cast<std::uint8_t>(byte | driver::kStrobeBit);
   last_ = byte;
   writer_.write(byte);
-  each([&](auto& observer) { observer.pulse_begins(byte, count); });
+  each_paced([&](auto& observer) { observer.pulse_begins(byte, count); });
   make_room();
   writer_.wait(count);
   // A step is counted once its strobe went out, so a write that fails
   // leaves the drawing and the summary at the steps the plotter made.
   // The drawing's room was made in the wait: counting costs a few compares.
   writer_.write_unclocked(strobe);
-  each([&](auto& observer) { observer.strobe_out(byte); });
+  each_paced([&](auto& observer) { observer.strobe_out(byte); });
   writer_.write_unclocked(byte);
 }
 
@@ -74,20 +92,20 @@ void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
     ~EarlyEnd() {
       if (done) return;
       try {
-        port.each([](auto& observer) { observer.line_ends(false); });
+        port.each_paced([](auto& observer) { observer.line_ends(false); });
       } catch (...) {
         // No room for the corners: the drawing misses them, the run goes on ending.
       }
     }
   } early_end{*this};
-  each([&](auto& observer) { observer.line_begins(line); });
+  each_paced([&](auto& observer) { observer.line_begins(line); });
   line.for_each_pulse([this, count](std::uint8_t byte) {
     pulse(byte, count);
     after_pulse();
     act_on_pending_stop();
   });
   early_end.done = true;
-  each([&](auto& observer) { observer.line_ends(true); });
+  each_paced([&](auto& observer) { observer.line_ends(true); });
 }
 
 void PlotterPort::pen_inserted(std::optional<int> pen) {

@@ -20,10 +20,12 @@
 // a whole at its end, so the drawing is the same at every pace.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "driver/port.h"
+#include "platform/plotter/background_follower.h"
 #include "platform/plotter/byte_writer.h"
 #include "platform/plotter/mechanism.h"
 #include "platform/plotter/mechanism_follower.h"
@@ -51,10 +53,30 @@ class PlotterPort final : public driver::Port {
   void homing(bool running) override;
   std::uint16_t bios_port_address() const override { return writer_.address(kSimulatedAddress); }
 
-  // The drawing to keep of the mechanism's path (null: none).
-  void set_drawing(SvgDrawing* drawing) { follower_.set_drawing(drawing); }
-  Mechanism& mechanism() { return follower_.mechanism(); }
-  const Mechanism& mechanism() const { return follower_.mechanism(); }
+  // The drawing to keep of the mechanism's path (null: none). The one
+  // before is settled first.
+  void set_drawing(SvgDrawing* drawing);
+  // The mechanism, with every access so far followed.
+  Mechanism& mechanism() {
+    settle();
+    return follower_.mechanism();
+  }
+  const Mechanism& mechanism() const {
+    settle();
+    return follower_.mechanism();
+  }
+
+  // From now on the mechanism and its drawing follow on threads of their
+  // own (BackgroundFollower), when nothing waits for the bytes; else
+  // nothing changes. Whoever reads the drawing settles first.
+  void follow_in_background();
+  // Every access so far followed by the mechanism and its drawing; throws
+  // what they threw meanwhile.
+  void settle() const {
+    if (!background_) return;
+    background_->settle();
+    if (background_drawing_) background_drawing_->settle_handed();
+  }
 
   // The I/O address the simulated plotter answers at: LPT1's usual one.
   static constexpr std::uint16_t kSimulatedAddress = 0x378;
@@ -63,9 +85,20 @@ class PlotterPort final : public driver::Port {
   // One pulse byte by byte through the writer, the observers told as it goes.
   void pulse(std::uint8_t byte, std::uint16_t count);
   // Calls f on each observer in order: the others (the trace), then the
-  // mechanism, whose calls the compiler makes directly (it is final).
+  // mechanism, whose calls the compiler makes directly (it is final), or
+  // its thread when it follows in the background.
   template <class F>
   void each(F&& f) {
+    for (PortObserver* observer : others_) f(*observer);
+    if (background_)
+      f(*background_);
+    else
+      f(follower_);
+  }
+  // The same for what is told only while the bytes go out one by one,
+  // which is never in the background.
+  template <class F>
+  void each_paced(F&& f) {
     for (PortObserver* observer : others_) f(*observer);
     f(follower_);
   }
@@ -77,7 +110,14 @@ class PlotterPort final : public driver::Port {
   }
 
   ByteWriter writer_;
-  MechanismFollower follower_;
+  // On cache lines of its own: followed in the background, the mechanism's
+  // writes must not make the driver's side reload the port's fields.
+  alignas(64) MechanismFollower follower_;
+  // Declared behind the follower, and the drawing's thread before the
+  // mechanism's, which feeds it: ended in the other order, each with its
+  // events followed.
+  alignas(64) std::unique_ptr<BackgroundDrawing> background_drawing_;
+  std::unique_ptr<BackgroundFollower> background_;
   PortObserver* other_list_[1] = {};
   // The observers before the mechanism: the trace, if any.
   std::span<PortObserver*> others_;

@@ -136,12 +136,20 @@ void SvgDrawing::pen_changed(StepPoint at, bool pen_down) {
     return;
   }
   if (lifted_at_ && *lifted_at_ != at) {
+    // A path of many moves, each "M from to": half the text of a polyline
+    // per move.
     SvgOutput& out = pen_up_.out();
-    out.put("<polyline points=\"");
+    if (pen_up_moves_ == 0)
+      out.put("<path d=\"M");
+    else
+      out.put(" M", 2);
     out.point(*lifted_at_);
     out.put(" ", 1);
     out.point(at);
-    out.put("\"/>\n");
+    if (++pen_up_moves_ == kPenUpMovesPerPath) {
+      out.put("\"/>\n");
+      pen_up_moves_ = 0;
+    }
     pen_up_length_ += distance(*lifted_at_, at);
   }
   lifted_at_.reset();
@@ -167,12 +175,11 @@ void SvgDrawing::step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t c
   lost_.add(at, step_code, count);
 }
 
-void SvgDrawing::pen_inserted(std::optional<int> pen) {
+void SvgDrawing::pen_inserted(std::optional<int> pen, StepPoint at) {
   const std::int32_t next = pen ? static_cast<std::int32_t>(*pen) : kNoPen;
   if (next == pen_) return;
   ++changes_;
   const bool was_drawing = drawing_;
-  const StepPoint at = mechanism_.position();
   if (was_drawing) end_stroke(at);
   pen_ = next;
   if (was_drawing) start_stroke(at);
@@ -262,6 +269,7 @@ void SvgDrawing::render_pen_up(SvgOutput& out, int descriptor) {
   out.put("<g id=\"pen-up\" fill=\"none\" stroke=\"#3070e0\" stroke-width=\"0.1\" "
           "stroke-opacity=\"0.5\" stroke-dasharray=\"0.6,0.6\">\n");
   pen_up_.copy_to(out, descriptor);
+  if (pen_up_moves_ > 0) out.put("\"/>\n");  // the path under way, closed in the copy only
   const StepPoint at = mechanism_.position();
   if (!drawing_ && lifted_at_ && *lifted_at_ != at) {
     out.put("<polyline points=\"");

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/plotter/drawing_sink.h"
 #include "platform/plotter/lost_marks.h"
 #include "platform/plotter/mechanism.h"
 #include "platform/plotter/stroke_simplifier.h"
@@ -43,7 +44,7 @@ struct SvgOptions {
   bool fit = false;  // the view: the drawing's bounds with a margin, not the whole travel
 };
 
-class SvgDrawing final : public MechanismListener {
+class SvgDrawing final : public DrawingSink {
  public:
   // Follows `mechanism` (its travel, and its place for an open stroke).
   explicit SvgDrawing(const Mechanism& mechanism, SvgOptions options = {});
@@ -53,11 +54,12 @@ class SvgDrawing final : public MechanismListener {
   void step_lost(StepPoint at, std::uint8_t step_code, std::uint32_t count) override;
   void went_straight(StepPoint from, StepPoint to, const driver::StepLine& line) override;
 
-  // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
-  void pen_inserted(std::optional<int> pen);
+  // The operator has put pen `pen` in (SP), or taken every pen out
+  // (nullopt), with the carriage at `at`.
+  void pen_inserted(std::optional<int> pen, StepPoint at) override;
   // Inside the timer waits: the spools' buffers are emptied here, and a
   // live drawing is written when its time has come.
-  void make_room();
+  void make_room() override;
 
   // From now on writes itself to `path` whenever `interval_ms` have passed
   // by `clock_ms` (milliseconds of a monotonic clock) since its last write.
@@ -132,6 +134,9 @@ class SvgDrawing final : public MechanismListener {
   StepBounds bounds_;                        // of the stored corners and dots
 
   SvgSpool pen_up_;
+  // Pen-up moves go into <path> elements of this many moves each.
+  static constexpr std::uint32_t kPenUpMovesPerPath = 1000;
+  std::uint32_t pen_up_moves_ = 0;      // in the spool's open path
   std::optional<StepPoint> lifted_at_;  // where the pen last went up
   double pen_up_length_ = 0;
 
