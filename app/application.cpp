@@ -19,6 +19,7 @@
 #include "platform/input/command_line.h"
 #include "platform/plotter/plotter_port.h"
 #include "platform/plotter/ppdev_port.h"
+#include "platform/system/cores.h"
 #include "platform/system/input_file.h"
 #include "platform/system/jog_clock.h"
 #include "platform/system/signals.h"
@@ -231,9 +232,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   platform::PlotterPort port(device.get(), options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
                              outputs.trace(), platform::Mechanism(travel, platform::StepPoint{0, 0}));
   // Unpaced on the simulated plotter, the mechanism and the drawing keep
-  // up on threads of their own while the driver reads on. Without a
-  // drawing the mechanism's work is too little to be worth the handing on.
-  if (options.svg) port.follow_in_background();
+  // up on threads of their own while the driver reads on, where there is
+  // a core for each. Without a drawing the mechanism's work is too little
+  // to be worth the handing on.
+  if (options.svg && platform::usable_cores() >= 3) port.follow_in_background();
   if (auto message = outputs.start_drawing(port); !message.empty()) {
     report(err, message);
     return kExitFailure;
