@@ -139,6 +139,8 @@ class Interpreter {
 
   // Rounds (x, y) to whole steps, shows them on rows 12 and 13, moves there.
   void plot_to(float x, float y);
+  // The same for a place already in whole steps.
+  void plot_to_steps(std::int16_t x, std::int16_t y);
   // 0 lifts the pen, 4 lowers it; records pen_state and waits the pen delay.
   void set_pen(std::uint8_t code);
   // One character through the stroke font, unless it is label_term.
@@ -204,6 +206,11 @@ class Interpreter {
   platform::InputFile& plot_file_;
   std::optional<std::pair<std::int16_t, std::int16_t>> deferred_position_;
   std::uint64_t text_bytes_ = 0;     // taken from the file by the last read_command
+  // True when every number of the last parse_params was a whole number of
+  // fewer than 2^24 units, written without a point or an exponent: its
+  // place in steps is then (units + 2) >> 2, exactly what rounding its
+  // quarter as a float gives.
+  bool params_whole_ = false;
   bool stop_report_shown_ = false;   // row 24 holds the last run's stop report
   // A run ended by an exception: the commands done, read and the byte, for
   // settle_stop (`commands` holds those read so far).

@@ -17,6 +17,10 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Whole numbers below this many units in magnitude are exact as floats,
+// and so are their quarters (params_whole_).
+constexpr std::uint64_t kWholeLimit = std::uint64_t{1} << 24;
+
 // The value of the plain decimal number [start, end), correctly rounded,
 // as strtod gives it: an infinity beyond the double range, 0 (or the
 // nearest denormal) below it. from_chars gives the same bits, without a
@@ -38,7 +42,7 @@ double decimal_value(const char* start, const char* end) {
 // sign, digits with at most one point (one digit at least), an optional
 // exponent. No hexadecimal, no "inf" or "nan". `end` is set behind the
 // number, or to `text` when no number starts there (the value is then 0).
-double convert_number(const char* text, const char** end) {
+double convert_number(const char* text, const char** end, bool& whole_step_field) {
   // The common field first: an optional minus and at most 15 digits, with
   // no point or exponent behind them; its value is the whole number, as
   // below (a division by 10^0).
@@ -52,11 +56,13 @@ double convert_number(const char* text, const char** end) {
       while (is_digit(*q) && q - first < 15) whole = whole * 10 + static_cast<unsigned>(*q++ - '0');
       if (!is_digit(*q) && *q != '.' && *q != 'e' && *q != 'E') {
         *end = q;
+        whole_step_field &= whole < kWholeLimit;
         const auto value = static_cast<double>(whole);
         return negative ? -value : value;
       }
     }
   }
+  whole_step_field = false;
   const char* p = text;
   while (is_white(*p)) ++p;
   const char* start = p;
@@ -102,6 +108,7 @@ double convert_number(const char* text, const char** end) {
 
 int Interpreter::parse_params() {
   const char* text = state.cmd_buf.data();
+  params_whole_ = false;
   // A text shorter than its mnemonic has no numbers; what lies behind its
   // NUL is text of an earlier command and is never read.
   if (text[0] == '\0' || text[1] == '\0') return 0;
@@ -110,7 +117,8 @@ int Interpreter::parse_params() {
   if (*p == ';' || *p == '\0') return 0;
 
   const char* end = nullptr;
-  state.params[0] = convert_number(p, &end);
+  bool whole = true;
+  state.params[0] = convert_number(p, &end, whole);
   int count = 1;
   while (*end != ';' && *end != '\0') {
     if (*end == ' ') {
@@ -118,9 +126,10 @@ int Interpreter::parse_params() {
       continue;
     }
     const char* field = end + 1;
-    state.params[static_cast<std::size_t>(count)] = convert_number(field, &end);
+    state.params[static_cast<std::size_t>(count)] = convert_number(field, &end, whole);
     ++count;
   }
+  params_whole_ = whole;
   return count;
 }
 

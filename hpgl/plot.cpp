@@ -12,9 +12,21 @@ void Interpreter::set_pen(std::uint8_t code) {
   driver_.drv_pen(code);
 }
 
-void Interpreter::plot_to(float x, float y) {
-  const std::int16_t xi = round_to_step(x);
-  const std::int16_t yi = round_to_step(y);
+namespace {
+
+// The step a whole number of units below 2^24 in magnitude lies at:
+// round_to_step of its quarter, which is exact as a float, without the
+// floating-point unit. >> of a negative number rounds down.
+std::int16_t step_of_whole_units(double units) {
+  const auto whole = static_cast<std::int32_t>(units);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>((whole + 2) >> 2));
+}
+
+}  // namespace
+
+void Interpreter::plot_to(float x, float y) { plot_to_steps(round_to_step(x), round_to_step(y)); }
+
+void Interpreter::plot_to_steps(std::int16_t xi, std::int16_t yi) {
   if (defer_position)
     deferred_position_.emplace(xi, yi);
   else
@@ -41,10 +53,12 @@ void Interpreter::cmd_plot() {
   }
   const int count = parse_params();
   if (!known) return;
+  const bool whole = params_whole_ && state.plot_mode == 'A';
   auto& p = state.params;
   // Only whole pairs move: an unpaired last number is left as parsed.
   for (int i = 0; i + 1 < count; i += 2) {
     const auto ix = static_cast<std::size_t>(i);
+    const double units_x = p[ix], units_y = p[ix + 1];
     p[ix] = p[ix] / 4.0;
     p[ix + 1] = p[ix + 1] / 4.0;
     if (state.plot_mode == 'R') {
@@ -53,6 +67,10 @@ void Interpreter::cmd_plot() {
     } else {
       state.plot_x = static_cast<float>(p[ix]);
       state.plot_y = static_cast<float>(p[ix + 1]);
+      if (whole) {
+        plot_to_steps(step_of_whole_units(units_x), step_of_whole_units(units_y));
+        continue;
+      }
     }
     plot_to(state.plot_x, state.plot_y);
   }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fakes/rig.h"
 
@@ -45,6 +48,40 @@ TEST(LineCommands, PositionsAndDisplay) {
     EXPECT_EQ(testing::cells_at(rig.screen, 40, 13, 8), c.shown_y);
     EXPECT_EQ(rig.state().plot_x, c.plot_x);
     EXPECT_EQ(rig.state().plot_y, c.plot_y);
+  }
+}
+
+// A whole number of units written plainly takes a short way to its step;
+// written with a point it takes the float rounding. Both give the same
+// place, at the halves, either side of 0, at the 16-bit wrap, at the
+// edge of 2^24 units, where the short way ends, and beyond, where a float
+// no longer holds every quarter and the two ways would part.
+TEST(LineCommands, WholeUnitsReachTheStepTheFloatRoundingGives) {
+  const long units[] = {0,        1,        2,         3,         5,         6,         7,
+                        -1,       -2,       -3,        -5,        -6,        -7,        131070,
+                        131074,   262142,   262146,    -131070,   -131074,   -262146,   4194303,
+                        16777213, 16777214, 16777215,  16777216,  16777218,  -16777214, -16777215,
+                        -16777216, -16777218, 33554434,  -33554434, 67108866,  67108867};
+  for (const long u : units) {
+    SCOPED_TRACE(u);
+    const std::string plain = std::to_string(u), pointed = plain + ".0";
+    testing::Rig whole, rounded;
+    whole.draw(("PA" + plain + "," + plain + ";").c_str());
+    rounded.draw(("PA" + pointed + "," + pointed + ";").c_str());
+    EXPECT_EQ(whole.program->driver.state.drv_x, rounded.program->driver.state.drv_x);
+    EXPECT_EQ(whole.program->driver.state.drv_y, rounded.program->driver.state.drv_y);
+    EXPECT_EQ(whole.state().plot_x, rounded.state().plot_x);
+    EXPECT_EQ(whole.state().plot_y, rounded.state().plot_y);
+    EXPECT_EQ(whole.port.pulses(), rounded.port.pulses());
+  }
+  // "-0" and a field of more digits take the same place too.
+  for (const auto& [plain, other] : std::vector<std::pair<std::string, std::string>>{
+           {"PA-0,-0;", "PA0.0,0.0;"}, {"PA0000000000400,8;", "PA400.0,8.0;"}}) {
+    testing::Rig a, b;
+    a.draw(plain.c_str());
+    b.draw(other.c_str());
+    EXPECT_EQ(a.program->driver.state.drv_x, b.program->driver.state.drv_x) << plain;
+    EXPECT_EQ(a.program->driver.state.drv_y, b.program->driver.state.drv_y) << plain;
   }
 }
 
