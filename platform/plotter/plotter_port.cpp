@@ -1,5 +1,7 @@
 #include "platform/plotter/plotter_port.h"
 
+#include <system_error>
+
 namespace xy::platform {
 
 PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
@@ -12,9 +14,15 @@ PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mech
   others_ = std::span<PortObserver*>(other_list_, count);
 }
 
+// A thread that cannot be made (a limit on threads) leaves the following
+// on the driver's thread: slower, the same drawing.
 void PlotterPort::follow_in_background() {
   if (writer_.takes_pulses() || background_) return;
-  background_ = std::make_unique<BackgroundFollower>(follower_);
+  try {
+    background_ = std::make_unique<BackgroundFollower>(follower_);
+  } catch (const std::system_error&) {
+    background_.reset();
+  }
 }
 
 void PlotterPort::set_drawing(SvgDrawing* drawing) {
@@ -23,11 +31,14 @@ void PlotterPort::set_drawing(SvgDrawing* drawing) {
   follower_.set_drawing(nullptr);
   background_drawing_.reset();
   if (background_ && drawing) {
-    background_drawing_ = std::make_unique<BackgroundDrawing>(*drawing);
-    follower_.set_drawing(background_drawing_.get());
-  } else {
-    follower_.set_drawing(drawing);
+    try {
+      background_drawing_ = std::make_unique<BackgroundDrawing>(*drawing);
+      return follower_.set_drawing(background_drawing_.get());
+    } catch (const std::system_error&) {
+      background_drawing_.reset();
+    }
   }
+  follower_.set_drawing(drawing);
 }
 
 void PlotterPort::write_data(std::uint8_t byte) {
