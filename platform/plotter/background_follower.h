@@ -63,9 +63,9 @@ class BackgroundDrawing final : public DrawingSink {
     std::uint8_t step_code;  // kLost
     bool flag;               // kPen: down; kInserted: a pen is in
     std::uint32_t value;     // kLost: steps; kInserted: the pen
-    StepPoint at;          // kPen, kTurned, kLost, kInserted; kStraight: from
-    StepPoint to;          // kStraight
-    driver::StepLine line; // kStraight
+    StepPoint at;            // kPen, kTurned, kLost, kInserted; kStraight: from
+    StepPoint to;            // kStraight
+    driver::StepLine line;   // kStraight
   };
   struct Handler {
     DrawingSink& drawing;
