@@ -8,6 +8,8 @@
 #   - the baseline:   the same
 #   - hp2xx -m svg
 #   - this build and the baseline without --svg (the summary only),
+#   - bench/naive_converter of this build, when built: the same drawing
+#     read with none of the plotter's rules, as SVG and counted only,
 # then the speed-ups against the baseline and the ratio to hp2xx.
 #
 #   bench/preview_bench.sh BUILD_DIR BASELINE_BUILD_DIR [RUNS] [SCALES]
@@ -33,6 +35,7 @@ for dir in "$build" "$baseline"; do
 done
 
 . bench/measure.sh
+naive="$build/bench/naive_converter"
 
 echo "| segments | run | wall s | peak MB | SVG MB | against the baseline | ratio to hp2xx |"
 echo "|---|---|---|---|---|---|---|"
@@ -40,13 +43,17 @@ for scale in $scales; do
   drawing="$work/large-$scale.hpg"
   python3 bench/make_large_drawing.py --scale "$scale" >"$drawing"
   segments=$(tr -cd ',' <"$drawing" | wc -c)
-  for name in ours before hp2xx ours_summary before_summary; do : >"$work/$name"; done
+  for name in ours before hp2xx ours_summary before_summary naive naive_summary; do : >"$work/$name"; done
   for _ in $(seq "$runs"); do
     measure "$build/xy4140" --batch --pace none --svg "$work/ours.svg" "$drawing" >>"$work/ours"
     measure "$baseline/xy4140" --batch --pace none --svg "$work/before.svg" "$drawing" >>"$work/before"
     measure hp2xx -q -m svg -f "$work/hp2xx.svg" "$drawing" >>"$work/hp2xx"
     measure "$build/xy4140" --batch --pace none "$drawing" >>"$work/ours_summary"
     measure "$baseline/xy4140" --batch --pace none "$drawing" >>"$work/before_summary"
+    if [ -x "$naive" ]; then
+      measure "$naive" "$drawing" "$work/naive.svg" >>"$work/naive"
+      measure "$naive" "$drawing" >>"$work/naive_summary"
+    fi
   done
   if ! cmp -s <("$build/xy4140" --batch --pace none "$drawing") \
               <("$baseline/xy4140" --batch --pace none "$drawing"); then
@@ -68,4 +75,8 @@ for scale in $scales; do
   row "hp2xx -m svg" hp2xx "" "$work/hp2xx.svg"
   row "xy4140, summary only" ours_summary before_summary ""
   row "baseline, summary only" before_summary "" ""
+  if [ -x "$naive" ]; then
+    row "naive converter, SVG" naive before "$work/naive.svg"
+    row "naive converter, counted only" naive_summary before_summary ""
+  fi
 done
