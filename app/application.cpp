@@ -16,15 +16,15 @@
 #include "app/summary.h"
 #include "console/operator_keys.h"
 #include "console/program.h"
-#include "platform/input/command_line.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/ppdev_port.h"
-#include "platform/system/cores.h"
-#include "platform/system/input_file.h"
-#include "platform/system/jog_clock.h"
-#include "platform/system/signals.h"
-#include "platform/system/way_out.h"
-#include "platform/terminal/terminal_session.h"
+#include "input/command_line.h"
+#include "plotter/plotter_port.h"
+#include "plotter/ppdev_port.h"
+#include "system/cores.h"
+#include "system/input_file.h"
+#include "system/jog_clock.h"
+#include "system/signals.h"
+#include "system/way_out.h"
+#include "terminal/terminal_session.h"
 
 namespace xy::app {
 namespace {
@@ -42,7 +42,7 @@ std::int32_t steps_of(double millimetres) {
 void lift_pen(driver::Port& port) {
   try {
     port.write_data(static_cast<std::uint8_t>(port.read_data() & ~driver::kPenBit));
-  } catch (const platform::DeviceError&) {
+  } catch (const plotter::DeviceError&) {
     // The port is gone: there is nothing left to lift the pen with.
   }
 }
@@ -53,11 +53,11 @@ void report(std::FILE* err, const std::string& message) {
 
 // In --batch no operator could answer the start-up's prompt for another
 // name: FILE is checked under the name file selection will open.
-std::string check_batch_drawing(const platform::Options& options) {
+std::string check_batch_drawing(const input::Options& options) {
   if (!options.batch) return {};
-  if (platform::is_folder(*options.file)) return *options.file + " is a folder, not a drawing";
+  if (system::is_folder(*options.file)) return *options.file + " is a folder, not a drawing";
   const std::string name = console::with_default_extension(*options.file);
-  if (platform::is_readable_regular_file(name)) return {};
+  if (system::is_readable_regular_file(name)) return {};
   return "cannot open the drawing " + name + " (it must be a readable regular file)";
 }
 
@@ -69,15 +69,15 @@ struct Ending {
   std::string failure;
 };
 
-Ending run_mode(Run& run, bool full_screen, platform::TerminalSession* terminal) {
+Ending run_mode(Run& run, bool full_screen, terminal::TerminalSession* terminal) {
   Ending ending;
   try {
     ending.status = run.options.batch ? run_batch(run) : run_session(run, full_screen);
     if (terminal) terminal->close();  // the last frame painted, then the terminal put back
-  } catch (const platform::EmergencyStop& stop) {
+  } catch (const system::EmergencyStop& stop) {
     lift_pen(run.port);
     ending.stop_signal = stop.signal;
-  } catch (const platform::DeviceError& error) {
+  } catch (const plotter::DeviceError& error) {
     lift_pen(run.port);
     ending.failure = error.message;
   } catch (const console::NoOperator& error) {
@@ -92,9 +92,9 @@ Ending run_mode(Run& run, bool full_screen, platform::TerminalSession* terminal)
 }
 
 // The answer to --help or --version, when one was asked for: its exit status.
-std::optional<int> answer_help_or_version(const platform::Options& options, std::FILE* out) {
+std::optional<int> answer_help_or_version(const input::Options& options, std::FILE* out) {
   if (options.help) {
-    std::fputs(platform::usage_text().c_str(), out);
+    std::fputs(input::usage_text().c_str(), out);
     return kExitSuccess;
   }
   if (options.version) {
@@ -107,8 +107,8 @@ std::optional<int> answer_help_or_version(const platform::Options& options, std:
 // The keys, the drawing and the outputs checked before the screen is
 // touched or a pulse is sent, in that order: the exit status of the first
 // refusal (reported on `err`), or none when all may go ahead.
-std::optional<int> refuse_before_start(const platform::Options& options,
-                                       platform::ScreenModel& screen_model, KeyChoice& keys,
+std::optional<int> refuse_before_start(const input::Options& options,
+                                       pc::ScreenModel& screen_model, KeyChoice& keys,
                                        Outputs& outputs, std::FILE* err) {
   if (auto message = choose_keys(options, screen_model, err, keys); !message.empty()) {
     report(err, message);
@@ -130,7 +130,7 @@ std::optional<int> refuse_before_start(const platform::Options& options,
 }
 
 // Where --start-at asks the interpreter to begin following, if it does.
-std::optional<hpgl::StartAt> start_at_of(const platform::Options& options) {
+std::optional<hpgl::StartAt> start_at_of(const input::Options& options) {
   if (!options.start_at) return std::nullopt;
   return hpgl::StartAt{
       options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
@@ -139,12 +139,12 @@ std::optional<hpgl::StartAt> start_at_of(const platform::Options& options) {
 
 // The real plotter's port opened and claimed into `device` (left null for
 // the simulated plotter). An error message, or empty.
-std::string open_device(const platform::Options& options,
-                        std::unique_ptr<platform::PpdevPort>& device) {
+std::string open_device(const input::Options& options,
+                        std::unique_ptr<plotter::PpdevPort>& device) {
   if (options.plotter == "sim") return {};
-  auto opened = platform::PpdevPort::open(options.plotter, platform::system_ppdev_calls());
+  auto opened = plotter::PpdevPort::open(options.plotter, plotter::system_ppdev_calls());
   if (auto* message = std::get_if<std::string>(&opened)) return *message;
-  device = std::move(std::get<std::unique_ptr<platform::PpdevPort>>(opened));
+  device = std::move(std::get<std::unique_ptr<plotter::PpdevPort>>(opened));
   return {};
 }
 
@@ -152,8 +152,8 @@ std::string open_device(const platform::Options& options,
 // the terminal put back before any message and before a stop signal is
 // raised again (which does not return); then the failures reported and the
 // exit status given.
-int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device,
-           std::unique_ptr<platform::TerminalSession>& terminal, bool full_screen) {
+int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
+           std::unique_ptr<terminal::TerminalSession>& terminal, bool full_screen) {
   // A run that a stop ended is told after which command now that the pen
   // is up; a batch run's summary ends with it.
   if (ending.stop_signal || !ending.failure.empty()) {
@@ -168,9 +168,9 @@ int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device
   for (const std::string& message : run.program.interpreter.messages) report(run.err, message);
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
-  if (!ending.stop_signal && platform::g_stop_signal.load() != 0)
-    ending.stop_signal = platform::g_stop_signal.load();
-  if (ending.stop_signal) platform::die_of_signal(*ending.stop_signal);
+  if (!ending.stop_signal && system::g_stop_signal.load() != 0)
+    ending.stop_signal = system::g_stop_signal.load();
+  if (ending.stop_signal) system::die_of_signal(*ending.stop_signal);
 
   int failure = kExitSuccess;
   Outputs& outputs = run.outputs;
@@ -199,25 +199,25 @@ int finish(Run& run, Ending ending, std::unique_ptr<platform::PpdevPort>& device
 }  // namespace
 
 int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-  auto parsed = platform::parse_command_line(argc, argv);
-  if (auto* error = std::get_if<platform::CommandLineError>(&parsed)) {
+  auto parsed = input::parse_command_line(argc, argv);
+  if (auto* error = std::get_if<input::CommandLineError>(&parsed)) {
     report(err, error->message);
     return kExitUsage;
   }
-  const platform::Options options = std::get<platform::Options>(parsed);
+  const input::Options options = std::get<input::Options>(parsed);
   if (const auto answered = answer_help_or_version(options, out)) return *answered;
 
   // Everything that can be refused is checked before the screen is touched
   // or a pulse is sent: the keys, the drawing, the plotter, the outputs.
-  platform::ScreenModel screen_model;
+  pc::ScreenModel screen_model;
   KeyChoice keys;
   Outputs outputs(options);
   if (const auto refused = refuse_before_start(options, screen_model, keys, outputs, err))
     return *refused;
   const bool full_screen = !options.batch && !options.keys;
   // From here a stop signal is acted on: what is opened is put back.
-  platform::install_stop_handlers();
-  std::unique_ptr<platform::PpdevPort> device;
+  system::install_stop_handlers();
+  std::unique_ptr<plotter::PpdevPort> device;
   if (auto message = open_device(options, device); !message.empty()) {
     report(err, message);
     return kExitFailure;
@@ -228,14 +228,14 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   }
 
   // The simulated carriage stands at the lower left end stops at power-on.
-  const platform::Travel travel{steps_of(options.travel_width), steps_of(options.travel_height)};
-  platform::PlotterPort port(device.get(), options.pace_real ? platform::Pace::kReal : platform::Pace::kNone,
-                             outputs.trace(), platform::Mechanism(travel, platform::StepPoint{0, 0}));
+  const plotter::Travel travel{steps_of(options.travel_width), steps_of(options.travel_height)};
+  plotter::PlotterPort port(device.get(), options.pace_real ? plotter::Pace::kReal : plotter::Pace::kNone,
+                             outputs.trace(), plotter::Mechanism(travel, plotter::StepPoint{0, 0}));
   // Unpaced on the simulated plotter, the mechanism and the drawing keep
   // up on threads of their own while the driver reads on, where there is
   // a core for each. Without a drawing the mechanism's work is too little
   // to be worth the handing on.
-  if (options.svg && platform::usable_cores() >= 3) port.follow_in_background();
+  if (options.svg && system::usable_cores() >= 3) port.follow_in_background();
   if (auto message = outputs.start_drawing(port); !message.empty()) {
     report(err, message);
     return kExitFailure;
@@ -243,23 +243,23 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };
-  if (options.dialect == "hpgl") program.dialect = console::Dialect::kHpgl;
+  if (options.dialect == "hpgl") program.dialect = console::DialectName::kHpgl;
   program.hpgl_dialect.travel = {travel.width, travel.height};
   program.hpgl_dialect.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
   // its holds unpaced.
-  platform::MonotonicJogClock jog_clock;
-  platform::JogPacer jog_pacer(jog_clock, options.jog_rate);
+  system::MonotonicJogClock jog_clock;
+  system::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
   program.interpreter.start_at = start_at_of(options);
 
   // The full screen's terminal, put back on every way out (its destructor
   // included).
-  std::unique_ptr<platform::TerminalSession> terminal;
+  std::unique_ptr<terminal::TerminalSession> terminal;
   if (console::LiveKeys* live = keys.live) {
     std::string message;
-    terminal = platform::TerminalSession::open(screen_model, *live, [live] { live->wake(); }, message);
+    terminal = terminal::TerminalSession::open(screen_model, *live, [live] { live->wake(); }, message);
     if (!terminal) {
       report(err, message);
       return kExitFailure;
@@ -268,7 +268,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
-  platform::leaving_now();
+  system::leaving_now();
   return finish(run, std::move(ending), device, terminal, full_screen);
 }
 

@@ -7,26 +7,26 @@
 #include <string>
 
 #include "console/live_keys.h"
-#include "platform/input/command_line.h"
-#include "platform/pc/keys.h"
-#include "platform/pc/screen_model.h"
-#include "platform/system/enter_key.h"
-#include "platform/system/text_output.h"
+#include "input/command_line.h"
+#include "pc/keys.h"
+#include "pc/screen_model.h"
+#include "system/enter_key.h"
+#include "system/text_output.h"
 
 namespace xy::app {
 
 struct KeyChoice {
   // What the operator's keys of a batch run on a real plotter write to and
   // read Enter from; they outlive `keys`.
-  std::unique_ptr<platform::TextOutput> messages;
-  std::unique_ptr<platform::EnterKey> enter;
-  std::unique_ptr<platform::Keys> keys;
+  std::unique_ptr<system::TextOutput> messages;
+  std::unique_ptr<system::EnterKey> enter;
+  std::unique_ptr<pc::Keys> keys;
   console::LiveKeys* live = nullptr;  // the full screen's keyboard, when it is that
 };
 
 // Fills `choice` for `options`; an error message when the key script is
 // malformed, empty otherwise.
-std::string choose_keys(const platform::Options& options, platform::ScreenModel& screen_model,
+std::string choose_keys(const input::Options& options, pc::ScreenModel& screen_model,
                         std::FILE* err, KeyChoice& choice);
 
 }  // namespace xy::app

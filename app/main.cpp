@@ -1,8 +1,8 @@
 #include "app/application.h"
-#include "platform/system/output_file.h"
+#include "system/output_file.h"
 
 int main(int argc, char** argv) {
   // A closed standard stream must not become the first file opened.
-  xy::platform::reserve_standard_descriptors();
+  xy::system::reserve_standard_descriptors();
   return xy::app::run_application(argc, argv, stdout, stderr);
 }

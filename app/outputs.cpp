@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/program.h"
-#include "platform/system/output_file.h"
+#include "system/output_file.h"
 
 namespace xy::app {
 namespace {
@@ -36,15 +36,15 @@ std::int64_t monotonic_ms() {
 // A file the outputs must not write over, or an output itself.
 struct Party {
   std::string what;  // as the message names it
-  platform::FileIdentity identity;
+  system::FileIdentity identity;
   bool output = false;
   bool shared_harmlessly = false;  // a character device such as /dev/null or a terminal
 };
 
-std::optional<platform::FileIdentity> standard_output_identity() {
+std::optional<system::FileIdentity> standard_output_identity() {
   struct stat status {};
   if (::fstat(STDOUT_FILENO, &status) != 0 || S_ISCHR(status.st_mode)) return std::nullopt;
-  return platform::FileIdentity{status.st_dev, status.st_ino, {}};
+  return system::FileIdentity{status.st_dev, status.st_ino, {}};
 }
 
 }  // namespace
@@ -53,11 +53,11 @@ std::string Outputs::find_clash() const {
   std::vector<Party> parties;
   if (options_.file) {
     for (const std::string& name : {*options_.file, console::with_default_extension(*options_.file)})
-      if (auto identity = platform::identity_of_existing(name))
+      if (auto identity = system::identity_of_existing(name))
         parties.push_back({"the drawing " + name, *identity});
   }
   if (options_.plotter != "sim") {
-    if (auto identity = platform::identity_of_existing(options_.plotter))
+    if (auto identity = system::identity_of_existing(options_.plotter))
       parties.push_back({"the plotter " + options_.plotter, *identity});
   }
   if (options_.batch) {
@@ -68,8 +68,8 @@ std::string Outputs::find_clash() const {
       {"--trace", &options_.trace}, {"--svg", &options_.svg}, {"--screen", &options_.screen}};
   for (const auto& [option, path] : outputs) {
     if (!*path) continue;
-    auto resolved = platform::resolve_output(**path);
-    if (auto* target = std::get_if<platform::OutputTarget>(&resolved))
+    auto resolved = system::resolve_output(**path);
+    if (auto* target = std::get_if<system::OutputTarget>(&resolved))
       parties.push_back({std::string(option) + " " + **path, target->identity, true, target->character_device});
   }
   for (std::size_t i = 0; i < parties.size(); ++i) {
@@ -92,10 +92,10 @@ std::string Outputs::check_writable() {
       {"cannot create the screen file ", &options_.screen}};
   for (const auto& [head, path] : outputs) {
     if (!*path) continue;
-    auto resolved = platform::resolve_output(**path);
+    auto resolved = system::resolve_output(**path);
     if (auto* reason = std::get_if<std::string>(&resolved)) return head + **path + ": " + *reason;
     if (path == &options_.svg)
-      drawing_in_place_ = std::get<platform::OutputTarget>(resolved).kind == platform::OutputKind::kInPlace;
+      drawing_in_place_ = std::get<system::OutputTarget>(resolved).kind == system::OutputKind::kInPlace;
   }
   return {};
 }
@@ -105,10 +105,10 @@ std::string Outputs::open_trace() {
   return trace_->open(*options_.trace);
 }
 
-std::string Outputs::start_drawing(platform::PlotterPort& port) {
+std::string Outputs::start_drawing(plotter::PlotterPort& port) {
   if (!options_.svg) return {};
-  drawing_ = std::make_unique<platform::SvgDrawing>(port.mechanism(),
-                                                    platform::SvgOptions{options_.svg_fit});
+  drawing_ = std::make_unique<preview::SvgDrawing>(port.mechanism(),
+                                                    preview::SvgOptions{options_.svg_fit});
   drawing_path_ = *options_.svg;
   port_ = &port;
   if (!drawing_in_place_) write_drawing_now();
@@ -136,13 +136,13 @@ void Outputs::write_drawing_now() {
   drawing_error = drawing_->write(drawing_path_);
 }
 
-void Outputs::start_page(int page, platform::PlotterPort& port) {
+void Outputs::start_page(int page, plotter::PlotterPort& port) {
   // A drawing written in place (a device, a FIFO) has no folder to put
   // further pages in: its pages stay one drawing.
   if (!drawing_ || drawing_in_place_) return;
   write_drawing();
-  auto next = std::make_unique<platform::SvgDrawing>(port.mechanism(),
-                                                     platform::SvgOptions{options_.svg_fit});
+  auto next = std::make_unique<preview::SvgDrawing>(port.mechanism(),
+                                                     preview::SvgOptions{options_.svg_fit});
   port.set_drawing(next.get());
   drawing_ = std::move(next);
   drawing_path_ = page_path(*options_.svg, page);
@@ -150,11 +150,11 @@ void Outputs::start_page(int page, platform::PlotterPort& port) {
   if (options_.pace_real) drawing_->set_live(drawing_path_, kLiveIntervalMs, monotonic_ms);
 }
 
-void Outputs::write_screen(const platform::ScreenModel& model) {
+void Outputs::write_screen(const pc::ScreenModel& model) {
   if (!options_.screen) return;
   screen_written_ = true;
   const std::string& path = *options_.screen;
-  platform::OutputFile file;
+  system::OutputFile file;
   if (auto reason = file.open(path); !reason.empty()) {
     screen_error = "cannot create the screen file " + path + ": " + reason;
     return;
@@ -165,7 +165,7 @@ void Outputs::write_screen(const platform::ScreenModel& model) {
     screen_error = "writing the screen file " + path + " failed: " + reason;
 }
 
-void Outputs::close(platform::PlotterPort& port, const platform::ScreenModel& model) {
+void Outputs::close(plotter::PlotterPort& port, const pc::ScreenModel& model) {
   if (!screen_written_) write_screen(model);
   trace_error = trace_->close();
   write_drawing_now();

@@ -9,14 +9,14 @@
 #include "app/exit_status.h"
 #include "app/summary.h"
 #include "console/drawing_progress.h"
-#include "platform/system/steady_clock.h"
-#include "platform/system/text_output.h"
-#include "platform/system/way_out.h"
+#include "system/steady_clock.h"
+#include "system/text_output.h"
+#include "system/way_out.h"
 
 namespace xy::app {
 namespace {
 
-console::Planning planning_of(const platform::Options& options) {
+console::Planning planning_of(const input::Options& options) {
   return options.pace_real ? console::Planning::kDryRun : console::Planning::kRateSoFar;
 }
 
@@ -35,13 +35,13 @@ int run_batch(Run& run) {
   const Figures before = figures_of(program, run.port.mechanism());
   run.port.mechanism().clear_bounds();
   // The progress line only where a person watches standard error.
-  platform::StreamOutput err(run.err);
+  system::StreamOutput err(run.err);
   std::unique_ptr<console::TerminalProgressLine> line;
   std::unique_ptr<console::DrawingProgress> progress;
   if (::isatty(::fileno(run.err))) {
     line = std::make_unique<console::TerminalProgressLine>(err);
     progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options),
-                                                          platform::steady_seconds);
+                                                          system::steady_seconds);
     program.interpreter.run_observer = progress.get();
   }
   const auto summary = [&] {
@@ -66,11 +66,11 @@ int run_batch(Run& run) {
   program.interpreter.defer_position = false;
   program.interpreter.show_deferred_position();  // a dialect's run leaves it to its caller
   program.interpreter.run_observer = nullptr;
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
-  if (program.dialect == console::Dialect::kHpgl)
+  if (program.dialect == console::DialectName::kHpgl)
     std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", program.hpgl_dialect.pages);
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
@@ -98,16 +98,16 @@ int run_session(Run& run, bool full_screen) {
   int status = kExitSuccess;
   console::ScreenProgressBar bar(program.screen.model());
   console::DrawingProgress progress(program, bar, planning_of(run.options),
-                                    platform::steady_seconds);
+                                    system::steady_seconds);
   if (full_screen) program.interpreter.run_observer = &progress;
   try {
     program.start_up(run.options.file ? run.options.file->c_str() : nullptr);
     program.menu_loop();
-  } catch (const platform::KeysExhausted&) {
+  } catch (const pc::KeysExhausted&) {
     status = program.console.at_menu ? kExitSuccess : kExitScriptUsedUp;
   }
   program.interpreter.run_observer = nullptr;
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
   run.outputs.write_screen(program.screen.model());
   lift_pen_for_leaving(program);
   program.shut_down();

@@ -9,15 +9,15 @@
 
 #include "app/outputs.h"
 #include "console/program.h"
-#include "platform/input/command_line.h"
-#include "platform/plotter/plotter_port.h"
+#include "input/command_line.h"
+#include "plotter/plotter_port.h"
 
 namespace xy::app {
 
 struct Run {
-  const platform::Options& options;
+  const input::Options& options;
   console::Program& program;
-  platform::PlotterPort& port;
+  plotter::PlotterPort& port;
   Outputs& outputs;
   std::FILE* out;
   std::FILE* err;

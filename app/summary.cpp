@@ -26,8 +26,8 @@ std::string millimetres_text(std::int64_t steps) {
 
 // The lines of the drawing's place: its bounds, whether they fit the
 // travel, and the steps lost at the end stops.
-void print_drawing_lines(std::FILE* out, const platform::StepBounds& bounds,
-                         const platform::Travel& travel, std::uint64_t lost_x,
+void print_drawing_lines(std::FILE* out, const plotter::StepBounds& bounds,
+                         const plotter::Travel& travel, std::uint64_t lost_x,
                          std::uint64_t lost_y) {
   if (bounds.empty) {
     std::fputs("bounds: none\n", out);
@@ -79,7 +79,7 @@ std::string unknown_list(const std::map<std::string, std::uint64_t>& before,
 
 }  // namespace
 
-Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism) {
+Figures figures_of(const console::Program& program, const plotter::Mechanism& mechanism) {
   Figures f;
   f.commands = program.interpreter.counters.commands;
   f.unknown = program.interpreter.counters.unknown;
@@ -94,7 +94,7 @@ Figures figures_of(const console::Program& program, const platform::Mechanism& m
 }
 
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
-                   const platform::StepBounds& bounds, const platform::Travel& travel) {
+                   const plotter::StepBounds& bounds, const plotter::Travel& travel) {
   std::fprintf(out, "commands: %llu\n", static_cast<unsigned long long>(after.commands - before.commands));
   std::string unknown = std::to_string(after.unknown - before.unknown);
   const std::string list = unknown_list(before.unknown_by_mnemonic, after.unknown_by_mnemonic);
@@ -111,7 +111,7 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
 
 void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
                         const Figures& after) {
-  if (program.dialect != console::Dialect::kXy4140) return;
+  if (program.dialect != console::DialectName::kXy4140) return;
   // Commands of full HP-GL and HP-GL/2 that no drawing for the XY 4140 holds.
   static constexpr const char* kFullHpgl[] = {"IN", "DF", "IP", "IR", "SC", "IW", "RO", "PE",
                                               "LT", "EA", "ER", "RA", "RR", "EW", "WG", "PM",
@@ -136,7 +136,7 @@ void print_dialect_hint(std::FILE* err, const console::Program& program, const F
 }
 
 void print_report(std::FILE* out, const console::Program& program,
-                  const platform::Mechanism& mechanism) {
+                  const plotter::Mechanism& mechanism) {
   std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());
   print_drawing_lines(out, mechanism.drawing_bounds(), mechanism.travel(), mechanism.lost_x(),
                       mechanism.lost_y());

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/program.h"
-#include "platform/plotter/mechanism.h"
+#include "plotter/mechanism.h"
 
 namespace xy::app {
 
@@ -21,12 +21,12 @@ struct Figures {
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
-Figures figures_of(const console::Program& program, const platform::Mechanism& mechanism);
+Figures figures_of(const console::Program& program, const plotter::Mechanism& mechanism);
 
 // The summary of one drawing run. Its `unknown` line names at most the 10
 // most frequent mnemonics and counts the rest.
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
-                   const platform::StepBounds& bounds, const platform::Travel& travel);
+                   const plotter::StepBounds& bounds, const plotter::Travel& travel);
 
 // In the xy4140 dialect, one line on `err` when the run's unknown commands
 // show a drawing written for a full HP-GL plotter, naming --dialect hpgl.
@@ -35,6 +35,6 @@ void print_dialect_hint(std::FILE* err, const console::Program& program, const F
 
 // The whole session's plotting time, bounds and lost steps.
 void print_report(std::FILE* out, const console::Program& program,
-                  const platform::Mechanism& mechanism);
+                  const plotter::Mechanism& mechanism);
 
 }  // namespace xy::app

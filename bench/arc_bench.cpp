@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
-#include "hpgl/interpreter.h"
-#include "platform/system/input_file.h"
-#include "platform/pc/screen_model.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "system/input_file.h"
+#include "pc/screen_model.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ class CountingPort : public xy::driver::Port {
 struct Plotter {
   CountingPort port;
   xy::driver::Driver driver{port};
-  xy::platform::ScreenModel model;
-  xy::console::Screen screen{model};
+  xy::pc::ScreenModel model;
+  xy::screen::Screen screen{model};
   xy::console::BatchKeys keys;
-  xy::platform::InputFile file;
-  xy::hpgl::Interpreter interpreter{driver, screen, keys, file};
+  xy::system::InputFile file;
+  xy::hpgl::xy4140::Interpreter interpreter{driver, screen, keys, file};
 
   void execute(const std::string& text) {
     auto& state = interpreter.state;

@@ -10,8 +10,8 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/svg.h"
+#include "plotter/plotter_port.h"
+#include "preview/svg.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ std::string line_drawing() {
   return drawing + "PU;PA0,0;";
 }
 
-void preview(benchmark::State& state, xy::console::Dialect dialect) {
+void preview(benchmark::State& state, xy::console::DialectName dialect) {
   const std::string drawing = line_drawing();
-  xy::platform::PlotterPort port(nullptr, xy::platform::Pace::kNone, nullptr,
-                                 xy::platform::Mechanism{xy::platform::Travel{6000, 5000}});
-  xy::platform::SvgDrawing svg(port.mechanism());
+  xy::plotter::PlotterPort port(nullptr, xy::plotter::Pace::kNone, nullptr,
+                                 xy::plotter::Mechanism{xy::plotter::Travel{6000, 5000}});
+  xy::preview::SvgDrawing svg(port.mechanism());
   port.set_drawing(&svg);
-  xy::platform::ScreenModel screen;
+  xy::pc::ScreenModel screen;
   xy::console::BatchKeys keys;
   xy::console::Program program(port, screen, keys);
   program.driver.settings.step_delay = 4000;
@@ -53,10 +53,10 @@ void preview(benchmark::State& state, xy::console::Dialect dialect) {
       benchmark::Counter(static_cast<double>(strokes), benchmark::Counter::kIsRate);
 }
 
-void BM_PreviewXy4140Dialect(benchmark::State& state) { preview(state, xy::console::Dialect::kXy4140); }
+void BM_PreviewXy4140Dialect(benchmark::State& state) { preview(state, xy::console::DialectName::kXy4140); }
 BENCHMARK(BM_PreviewXy4140Dialect)->Unit(benchmark::kMillisecond);
 
-void BM_PreviewHpglDialect(benchmark::State& state) { preview(state, xy::console::Dialect::kHpgl); }
+void BM_PreviewHpglDialect(benchmark::State& state) { preview(state, xy::console::DialectName::kHpgl); }
 BENCHMARK(BM_PreviewHpglDialect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,9 +27,9 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/pc/screen_model.h"
-#include "platform/terminal/terminal_painter.h"
+#include "plotter/plotter_port.h"
+#include "pc/screen_model.h"
+#include "terminal/terminal_painter.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ class TimedPort final : public driver::Port {
     std::size_t writes_before;
     std::uint32_t periods;
   };
-  platform::PlotterPort unpaced_{nullptr, platform::Pace::kNone, nullptr};
-  platform::PlotterPort real_{nullptr, platform::Pace::kReal, nullptr};
+  plotter::PlotterPort unpaced_{nullptr, plotter::Pace::kNone, nullptr};
+  plotter::PlotterPort real_{nullptr, plotter::Pace::kReal, nullptr};
   driver::Port* active_ = &unpaced_;
   bool recording_ = false;
   std::vector<std::int64_t> writes_;
@@ -112,12 +112,12 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
   std::size_t frames_bytes = 0;
   for (auto _ : state) {
     TimedPort port(1 << 20);
-    platform::ScreenModel model;
+    pc::ScreenModel model;
     console::BatchKeys keys;
     console::Program program(port, model, keys);
 
     int master = -1, slave = -1;
-    std::unique_ptr<platform::TerminalPainter> painter;
+    std::unique_ptr<terminal::TerminalPainter> painter;
     std::atomic<bool> draining{true};
     std::thread drain;
     if (screen != kNoScreen) {
@@ -126,7 +126,7 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
       size.ws_row = 25;
       openpty(&master, &slave, nullptr, nullptr, &size);
       fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-      painter = std::make_unique<platform::TerminalPainter>(model, slave);
+      painter = std::make_unique<terminal::TerminalPainter>(model, slave);
       painter->start();
       drain = std::thread([&, screen] {
         char bytes[4096];

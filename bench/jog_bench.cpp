@@ -9,23 +9,23 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
-#include "platform/input/key_script.h"
-#include "platform/plotter/plotter_port.h"
+#include "input/key_script.h"
+#include "plotter/plotter_port.h"
 
 namespace {
 
-void held_up_key(benchmark::State& state, xy::platform::Pace pace, int jog_rate = 0) {
+void held_up_key(benchmark::State& state, xy::plotter::Pace pace, int jog_rate = 0) {
   const int passes = static_cast<int>(state.range(0));
   const std::string text = "<Up*" + std::to_string(passes) + "><Esc>";
-  const auto script = std::get<std::vector<xy::platform::ScriptKey>>(xy::platform::parse_key_script(text));
+  const auto script = std::get<std::vector<xy::input::ScriptKey>>(xy::input::parse_key_script(text));
   for (auto _ : state) {
     state.PauseTiming();
-    xy::platform::PlotterPort port(nullptr, pace, nullptr);
-    xy::platform::ScreenModel screen;
+    xy::plotter::PlotterPort port(nullptr, pace, nullptr);
+    xy::pc::ScreenModel screen;
     xy::console::ScriptKeys keys(script);
     xy::console::Program program(port, screen, keys);
-    xy::platform::MonotonicJogClock clock;
-    xy::platform::JogPacer pacer(clock, jog_rate);
+    xy::system::MonotonicJogClock clock;
+    xy::system::JogPacer pacer(clock, jog_rate);
     if (jog_rate > 0) program.set_jog_pacer(&pacer);
     state.ResumeTiming();
     program.manual_control();
@@ -34,10 +34,10 @@ void held_up_key(benchmark::State& state, xy::platform::Pace pace, int jog_rate 
   state.SetItemsProcessed(state.iterations() * passes);  // steps
 }
 
-void BM_HeldKeyUnpacedTimerSpent(benchmark::State& state) { held_up_key(state, xy::platform::Pace::kReal); }
-void BM_HeldKeyUnpacedTimerCounted(benchmark::State& state) { held_up_key(state, xy::platform::Pace::kNone); }
+void BM_HeldKeyUnpacedTimerSpent(benchmark::State& state) { held_up_key(state, xy::plotter::Pace::kReal); }
+void BM_HeldKeyUnpacedTimerCounted(benchmark::State& state) { held_up_key(state, xy::plotter::Pace::kNone); }
 
-void BM_HeldKeyPacedAt250(benchmark::State& state) { held_up_key(state, xy::platform::Pace::kReal, 250); }
+void BM_HeldKeyPacedAt250(benchmark::State& state) { held_up_key(state, xy::plotter::Pace::kReal, 250); }
 
 BENCHMARK(BM_HeldKeyUnpacedTimerSpent)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeldKeyUnpacedTimerCounted)->Arg(10000)->Unit(benchmark::kMillisecond);

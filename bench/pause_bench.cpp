@@ -22,7 +22,7 @@
 #include "console/live_keys.h"
 #include "console/program.h"
 #include "driver/port.h"
-#include "platform/plotter/plotter_port.h"
+#include "plotter/plotter_port.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // The live keyboard, with the pause's key read timed and answered with Z,
 // which ends the run.
-class TimedKeys final : public xy::platform::Keys {
+class TimedKeys final : public xy::pc::Keys {
  public:
   explicit TimedKeys(xy::console::LiveKeys& live) : live_(live) {}
   void install_kbd_hook() override { live_.install_kbd_hook(); }
@@ -60,7 +60,7 @@ class TimedKeys final : public xy::platform::Keys {
 };
 
 // 10,000 pairs there and back along X, drawn. A command text holds at most
-// 4096 characters (hpgl::kCommandCapacity), so they come as PDs of 500
+// 4096 characters (hpgl::xy4140::kCommandCapacity), so they come as PDs of 500
 // pairs each.
 std::string long_pd(int steps) {
   const std::string there_and_back = std::to_string(steps * 4) + ",0,0,0,";
@@ -82,9 +82,9 @@ void BM_SpacePausesALongPd(benchmark::State& state) {
   double worst = 0, rest_of_move = 0, most_moves = 0;
   int iteration = 0;
   for (auto _ : state) {
-    xy::platform::PlotterPort port(nullptr, xy::platform::Pace::kReal, nullptr,
-                                   xy::platform::Mechanism({100000, 100000}, {0, 0}));
-    xy::platform::ScreenModel screen;
+    xy::plotter::PlotterPort port(nullptr, xy::plotter::Pace::kReal, nullptr,
+                                   xy::plotter::Mechanism({100000, 100000}, {0, 0}));
+    xy::pc::ScreenModel screen;
     xy::console::LiveKeys live;
     TimedKeys keys(live);
     xy::console::Program program(port, screen, keys);

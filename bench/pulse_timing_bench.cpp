@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter/plotter_port.h"
+#include "plotter/plotter_port.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ double now_seconds() {
 }
 
 // Notes when each byte came, into room made beforehand.
-class StampingDevice final : public xy::platform::PortDevice {
+class StampingDevice final : public xy::plotter::PortDevice {
  public:
   explicit StampingDevice(std::size_t bytes) { seconds_.reserve(bytes); }
   void write(std::uint8_t byte) override {
@@ -71,8 +71,8 @@ struct Run {
 Run pulse_line(int pulses, std::size_t stall_pulse) {
   StampingDevice device(static_cast<std::size_t>(pulses) * 3);
   if (stall_pulse) device.stall_at_byte(stall_pulse * 3);  // the strobe-low byte
-  xy::platform::PlotterPort port(&device, xy::platform::Pace::kReal, nullptr,
-                                 xy::platform::Mechanism(xy::platform::Travel{70000, 70000}));
+  xy::plotter::PlotterPort port(&device, xy::plotter::Pace::kReal, nullptr,
+                                 xy::plotter::Mechanism(xy::plotter::Travel{70000, 70000}));
   xy::driver::Driver driver(port);
   driver.settings.step_delay = 4000;
   Run run;

@@ -13,15 +13,15 @@
 #include <memory>
 
 #include "driver/driver.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/svg.h"
-#include "platform/plotter/trace.h"
+#include "plotter/plotter_port.h"
+#include "preview/svg.h"
+#include "plotter/trace.h"
 
 namespace {
 
-using xy::platform::Mechanism;
-using xy::platform::Pace;
-using xy::platform::PlotterPort;
+using xy::plotter::Mechanism;
+using xy::plotter::Pace;
+using xy::plotter::PlotterPort;
 
 // Moves of every slope across a travel large enough that no step is lost
 // (unless the port's travel is smaller).
@@ -47,7 +47,7 @@ void drive(benchmark::State& state, PlotterPort& port) {
       benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
 
-const Mechanism kLargeTravel{xy::platform::Travel{70000, 70000}};
+const Mechanism kLargeTravel{xy::plotter::Travel{70000, 70000}};
 
 void BM_PulsesPaceNone(benchmark::State& state) {
   PlotterPort port(nullptr, Pace::kNone, nullptr, kLargeTravel);
@@ -57,7 +57,7 @@ BENCHMARK(BM_PulsesPaceNone);
 
 void BM_PulsesPaceNoneWithDrawing(benchmark::State& state) {
   PlotterPort port(nullptr, Pace::kNone, nullptr, kLargeTravel);
-  xy::platform::SvgDrawing drawing(port.mechanism());
+  xy::preview::SvgDrawing drawing(port.mechanism());
   port.set_drawing(&drawing);
   drive(state, port);
 }
@@ -65,15 +65,15 @@ BENCHMARK(BM_PulsesPaceNoneWithDrawing);
 
 void BM_PulsesPaceNoneIntoTheStops(benchmark::State& state) {
   // A travel of 100 x 100 mm: every move runs into a stop.
-  PlotterPort port(nullptr, Pace::kNone, nullptr, Mechanism{xy::platform::Travel{1000, 1000}});
-  xy::platform::SvgDrawing drawing(port.mechanism());
+  PlotterPort port(nullptr, Pace::kNone, nullptr, Mechanism{xy::plotter::Travel{1000, 1000}});
+  xy::preview::SvgDrawing drawing(port.mechanism());
   port.set_drawing(&drawing);
   drive(state, port);
 }
 BENCHMARK(BM_PulsesPaceNoneIntoTheStops);
 
 void BM_PulsesPaceNoneWithTrace(benchmark::State& state) {
-  auto trace = std::make_unique<xy::platform::TraceWriter>();
+  auto trace = std::make_unique<xy::plotter::TraceWriter>();
   if (!trace->open("/dev/null").empty()) {
     state.SkipWithError("cannot open /dev/null");
     return;

@@ -7,7 +7,7 @@
 # holds links to its PATHs and nothing else: a source sees its own layer and
 # the layers it links, so an #include of any other layer fails to compile.
 # A folder's subfolders belong to its layer (hpgl/hpgl2). A file that an
-# earlier layer took (console/screen.cpp) is not taken again.
+# earlier layer took (screen/screen.cpp) is not taken again.
 function(xy_layer name)
   set(paths "")
   set(dependencies "")

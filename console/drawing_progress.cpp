@@ -48,16 +48,16 @@ void ScreenProgressBar::show(const ProgressFigures& figures) {
   constexpr int kBarCells = 24;
   constexpr std::uint8_t kWhiteOnBlue = 0x1F;
   constexpr std::uint8_t kFullBlock = 0xDB, kLightShade = 0xB0;
-  platform::Cell cells[kWidth];
+  pc::Cell cells[kWidth];
   const int filled = figures.percent * kBarCells / 100;
   for (int i = 0; i < kBarCells; ++i)
-    cells[i] = platform::Cell{i < filled ? kFullBlock : kLightShade, kWhiteOnBlue};
+    cells[i] = pc::Cell{i < filled ? kFullBlock : kLightShade, kWhiteOnBlue};
   // " 42% " then the time left right-aligned in the last 8 cells.
   char text[kWidth - kBarCells + 1];
   const std::string left = figures.seconds_left ? clock_text(*figures.seconds_left) : "-:--:--";
   std::snprintf(text, sizeof text, " %3d%% %8s", figures.percent, left.c_str());
   for (int i = kBarCells; i < kWidth; ++i)
-    cells[i] = platform::Cell{static_cast<std::uint8_t>(text[i - kBarCells] ? text[i - kBarCells] : ' '),
+    cells[i] = pc::Cell{static_cast<std::uint8_t>(text[i - kBarCells] ? text[i - kBarCells] : ' '),
                               kWhiteOnBlue};
   model_.put_cells(kFirstColumn, kRow, cells, kWidth);
 }
@@ -89,14 +89,14 @@ std::uint64_t planned_wait_periods(Program& program) {
   driver::Driver driver(port);
   driver.settings = program.driver.settings;
   driver.state = program.driver.state;
-  platform::ScreenModel model;
-  Screen screen(model);
+  pc::ScreenModel model;
+  screen::Screen screen(model);
   BatchKeys keys;  // never a key waiting; the pen-change prompt answered at once
-  hpgl::Interpreter interpreter(driver, screen, keys, program.plot_file);
+  hpgl::xy4140::Interpreter interpreter(driver, screen, keys, program.plot_file);
   interpreter.state = program.interpreter.state;
   interpreter.start_at = program.interpreter.start_at;  // a run started part way
-  if (program.dialect == Dialect::kHpgl) {
-    hpgl::hpgl2::Dialect dialect(interpreter, driver, screen, keys, program.plot_file);
+  if (program.dialect == DialectName::kHpgl) {
+    hpgl::hpgl::Interpreter dialect(interpreter, driver, screen, keys, program.plot_file);
     dialect.travel = program.hpgl_dialect.travel;
     dialect.run_drawing();
   } else {

@@ -20,13 +20,13 @@
 #include <string>
 
 #include "console/program.h"
-#include "hpgl/interpreter.h"
-#include "platform/pc/screen_model.h"
-#include "platform/system/text_output.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "pc/screen_model.h"
+#include "system/text_output.h"
 
 namespace xy::console {
 
-// Seconds on a steady clock (platform::steady_seconds); tests give their own.
+// Seconds on a steady clock (system::steady_seconds); tests give their own.
 using Clock = std::function<double()>;
 
 struct ProgressFigures {
@@ -51,7 +51,7 @@ class ProgressDisplay {
 // cells that were there.
 class ScreenProgressBar final : public ProgressDisplay {
  public:
-  explicit ScreenProgressBar(platform::ScreenModel& model) : model_(model) {}
+  explicit ScreenProgressBar(pc::ScreenModel& model) : model_(model) {}
   void show(const ProgressFigures& figures) override;
   void clear() override;
 
@@ -59,21 +59,21 @@ class ScreenProgressBar final : public ProgressDisplay {
   static constexpr int kWidth = kLastColumn - kFirstColumn + 1;
 
  private:
-  platform::ScreenModel& model_;
-  platform::Cell saved_[kWidth];
+  pc::ScreenModel& model_;
+  pc::Cell saved_[kWidth];
   bool shown_ = false;
 };
 
 // One line on a terminal, rewritten in place ("\r"); the terminal is not owned.
 class TerminalProgressLine final : public ProgressDisplay {
  public:
-  explicit TerminalProgressLine(platform::TextOutput& terminal) : terminal_(terminal) {}
+  explicit TerminalProgressLine(system::TextOutput& terminal) : terminal_(terminal) {}
   ~TerminalProgressLine() override { clear(); }
   void show(const ProgressFigures& figures) override;
   void clear() override;
 
  private:
-  platform::TextOutput& terminal_;
+  system::TextOutput& terminal_;
   std::size_t shown_length_ = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/program.h"
-#include "platform/pc/line_input.h"
+#include "pc/line_input.h"
 
 namespace xy::console {
 namespace {
@@ -16,17 +16,17 @@ constexpr std::size_t kLongestTypedName = 255;  // bytes, the longest name Linux
 }  // namespace
 
 void Program::edit_file_name() {
-  screen.set_background(kCyan);
+  screen.set_background(screen::kCyan);
   screen.put_text_at(25, 8, "            ");
   screen.position_cursor(25, 8);
-  screen.cursor_shape(platform::kCursorShown);
-  const std::string typed = platform::line_input(
-      screen.model(), keys_, platform::LineField{25, 8, kFileNameField, kLongestTypedName});
-  screen.set_background(kBlue);
+  screen.cursor_shape(pc::kCursorShown);
+  const std::string typed = pc::line_input(
+      screen.model(), keys_, pc::LineField{25, 8, kFileNameField, kLongestTypedName});
+  screen.set_background(screen::kBlue);
   screen.put_text_at(25, 8, "              ");
   screen.put_text_at(25, 8, typed.substr(0, kFileNameField));
   console.file_name = typed;
-  screen.cursor_shape(platform::kCursorHidden);
+  screen.cursor_shape(pc::kCursorHidden);
 }
 
 std::string with_default_extension(std::string name) {

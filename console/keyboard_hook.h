@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pc/bios_keyboard.h"
+#include "pc/bios_keyboard.h"
 
 namespace xy::console {
 
@@ -24,7 +24,7 @@ class KeyboardHook {
     bios.interrupt(scan, key_hold.load(std::memory_order_acquire) != 0, character);
   }
 
-  platform::BiosKeyboard bios;
+  pc::BiosKeyboard bios;
   std::atomic<std::uint8_t> last_scan{0};
   std::atomic<std::uint16_t> key_hold{0};
 };

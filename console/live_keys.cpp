@@ -1,29 +1,29 @@
 #include "console/live_keys.h"
 
-#include "platform/system/signals.h"
-#include "platform/system/way_out.h"
+#include "system/signals.h"
+#include "system/way_out.h"
 
 namespace xy::console {
 
 std::uint16_t LiveKeys::read_key() {
   for (;;) {
-    platform::act_on_pending_stop();
+    system::act_on_pending_stop();
     if (const auto code = hook_.bios.wait_pop()) return *code;
   }
 }
 
 bool LiveKeys::key_waiting() {
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
   return hook_.bios.peek().has_value();
 }
 
 std::optional<std::uint16_t> LiveKeys::take_waiting_key() {
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
   return hook_.bios.pop();
 }
 
 std::uint8_t LiveKeys::last_scan() {
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
   return hook_.last_scan.load(std::memory_order_acquire);
 }
 
@@ -35,7 +35,7 @@ void LiveKeys::scan_code(std::uint8_t byte, std::optional<std::uint8_t> characte
 }
 
 void LiveKeys::emergency_stop() {
-  platform::request_stop(SIGINT);
+  system::request_stop(SIGINT);
   hook_.bios.wake();
 }
 

@@ -11,12 +11,12 @@
 #include <csignal>
 
 #include "console/keyboard_hook.h"
-#include "platform/pc/keys.h"
-#include "platform/pc/scan_code_sink.h"
+#include "pc/keys.h"
+#include "pc/scan_code_sink.h"
 
 namespace xy::console {
 
-class LiveKeys final : public platform::Keys, public platform::ScanCodeSink {
+class LiveKeys final : public pc::Keys, public pc::ScanCodeSink {
  public:
   void install_kbd_hook() override { hooked_.store(true); }
   void restore_kbd_vector() override { hooked_.store(false); }

@@ -18,31 +18,31 @@
 // wait on the port stays as it is. A key script plays its holds unpaced.
 
 #include "console/program.h"
-#include "platform/system/way_out.h"
+#include "system/way_out.h"
 
 namespace xy::console {
 namespace {
 
-using Indicator = void (Screen::*)(int background, int foreground);
+using Indicator = void (screen::Screen::*)(int background, int foreground);
 
 // An arrow key: the pen steps along one axis, up or down.
 struct Jog {
   std::uint16_t code;  // the BIOS key code
   std::uint8_t make;   // the make code watched while it is held
   Indicator indicator;
-  float hpgl::InterpreterState::*axis;
+  float hpgl::xy4140::InterpreterState::*axis;
   bool toward_zero;  // Left and Down stop at 0; Up and Right have no limit
 };
 
 constexpr Jog kJogs[] = {
-    {platform::key::kUp, platform::scan::kUp, &Screen::show_up_indicator,
-     &hpgl::InterpreterState::plot_y, false},
-    {platform::key::kDown, platform::scan::kDown, &Screen::show_down_indicator,
-     &hpgl::InterpreterState::plot_y, true},
-    {platform::key::kLeft, platform::scan::kLeft, &Screen::show_left_indicator,
-     &hpgl::InterpreterState::plot_x, true},
-    {platform::key::kRight, platform::scan::kRight, &Screen::show_right_indicator,
-     &hpgl::InterpreterState::plot_x, false},
+    {pc::key::kUp, pc::scan::kUp, &screen::Screen::show_up_indicator,
+     &hpgl::xy4140::InterpreterState::plot_y, false},
+    {pc::key::kDown, pc::scan::kDown, &screen::Screen::show_down_indicator,
+     &hpgl::xy4140::InterpreterState::plot_y, true},
+    {pc::key::kLeft, pc::scan::kLeft, &screen::Screen::show_left_indicator,
+     &hpgl::xy4140::InterpreterState::plot_x, true},
+    {pc::key::kRight, pc::scan::kRight, &screen::Screen::show_right_indicator,
+     &hpgl::xy4140::InterpreterState::plot_x, false},
 };
 
 // A page key: one pen command, however long the key is held.
@@ -55,15 +55,15 @@ struct PenKey {
 };
 
 constexpr PenKey kPenKeys[] = {
-    {platform::key::kPageUp, platform::scan::kPageUp, &Screen::show_pen_up_indicator,
-     &Screen::show_pen_down_indicator, 0},
-    {platform::key::kPageDown, platform::scan::kPageDown, &Screen::show_pen_down_indicator,
-     &Screen::show_pen_up_indicator, 4},
+    {pc::key::kPageUp, pc::scan::kPageUp, &screen::Screen::show_pen_up_indicator,
+     &screen::Screen::show_pen_down_indicator, 0},
+    {pc::key::kPageDown, pc::scan::kPageDown, &screen::Screen::show_pen_down_indicator,
+     &screen::Screen::show_pen_up_indicator, 4},
 };
 
 // Esc, A and a; Alt+A (1E00h), Ctrl+A (1E01h) and an A of any other scan
 // code do not leave.
-constexpr std::uint16_t kLeaveCodes[] = {platform::key::kEscape, 0x1E41, 0x1E61};
+constexpr std::uint16_t kLeaveCodes[] = {pc::key::kEscape, 0x1E41, 0x1E61};
 
 // A step toward 0 is taken only while the pen stands at least half a step
 // above 0, so that the step never rounds below 0. On whole positions this is
@@ -76,7 +76,7 @@ bool may_step_toward_zero(float position) { return position >= 0.5f; }
 // key_hold for the length of one hold, and the pace of its passes.
 class Hold {
  public:
-  Hold(platform::Keys& keys, platform::JogPacer* pacer, std::uint8_t make)
+  Hold(pc::Keys& keys, system::JogPacer* pacer, std::uint8_t make)
       : keys_(keys), pacer_(pacer), make_(make) {
     keys_.set_key_hold(true);
     if (pacer_) pacer_->start_hold();
@@ -91,19 +91,19 @@ class Hold {
     if (pacer_) pacer_->wait_for_next_pass();
     // A held key may keep a loop going without a pulse (at a limit, or a
     // page key): a stop asked for meanwhile is acted on here.
-    platform::act_on_pending_stop();
+    system::act_on_pending_stop();
     const std::uint8_t scan = keys_.last_scan();
-    return scan == make_ || scan == platform::scan::kExtended;
+    return scan == make_ || scan == pc::scan::kExtended;
   }
 
  private:
-  platform::Keys& keys_;
-  platform::JogPacer* pacer_;
+  pc::Keys& keys_;
+  system::JogPacer* pacer_;
   std::uint8_t make_;
 };
 
 // One step of `jog`, unless it is at its limit.
-void step(hpgl::Interpreter& interpreter, const Jog& jog) {
+void step(hpgl::xy4140::Interpreter& interpreter, const Jog& jog) {
   auto& state = interpreter.state;
   float& position = state.*jog.axis;
   if (jog.toward_zero) {
@@ -123,26 +123,26 @@ void Program::manual_control() {
   screen.set_rucne_lamp(true);
   screen.set_auto_lamp(false);
   if (interpreter.state.pen_state == 'U')
-    screen.show_pen_up_indicator(kLitBackground, kLitForeground);
+    screen.show_pen_up_indicator(screen::kLitBackground, screen::kLitForeground);
   else
-    screen.show_pen_down_indicator(kLitBackground, kLitForeground);
+    screen.show_pen_down_indicator(screen::kLitBackground, screen::kLitForeground);
 
   for (;;) {
     const std::uint16_t code = keys_.read_key();
     for (const Jog& jog : kJogs) {
       if (jog.code != code) continue;
-      (screen.*jog.indicator)(kLitBackground, kLitForeground);
+      (screen.*jog.indicator)(screen::kLitBackground, screen::kLitForeground);
       step(interpreter, jog);
       {
         Hold hold(keys_, jog_pacer_, jog.make);
         while (hold.key_still_down()) step(interpreter, jog);
       }
-      (screen.*jog.indicator)(kIndicatorBackground, kIndicatorForeground);
+      (screen.*jog.indicator)(screen::kIndicatorBackground, screen::kIndicatorForeground);
     }
     for (const PenKey& pen : kPenKeys) {
       if (pen.code != code) continue;
-      (screen.*pen.lit)(kLitBackground, kLitForeground);
-      (screen.*pen.other)(kIndicatorBackground, kIndicatorForeground);
+      (screen.*pen.lit)(screen::kLitBackground, screen::kLitForeground);
+      (screen.*pen.other)(screen::kIndicatorBackground, screen::kIndicatorForeground);
       interpreter.set_pen(pen.pen);
       Hold hold(keys_, jog_pacer_, pen.make);
       while (hold.key_still_down()) {
@@ -154,11 +154,11 @@ void Program::manual_control() {
   }
 
   if (interpreter.state.pen_state == 'U')
-    screen.show_pen_up_indicator(kIndicatorBackground, kIndicatorForeground);
+    screen.show_pen_up_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
   else
-    screen.show_pen_down_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.set_window(1, 1, platform::kColumns, platform::kRows);
-  screen.set_foreground(kWhite);
+    screen.show_pen_down_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.set_window(1, 1, pc::kColumns, pc::kRows);
+  screen.set_foreground(screen::kWhite);
   screen.set_auto_lamp(true);
   screen.set_rucne_lamp(false);
   driver.settings.step_delay = kept_step_delay;

@@ -5,7 +5,7 @@ namespace {
 
 // Columns 10 to 79 of a screen row (inside the frame), without trailing
 // spaces. The row's text is UTF-8: characters are counted, not bytes.
-std::string prompt_row(const platform::ScreenModel& model, int row) {
+std::string prompt_row(const pc::ScreenModel& model, int row) {
   const std::string text = model.row_text(row);
   std::string result;
   int column = 0;
@@ -27,14 +27,14 @@ std::uint16_t OperatorKeys::read_key() {
   }
   messages_.write("xy4140: press Enter when the pen is in\n");
   switch (enter_.wait_for_enter()) {
-    case platform::EnterAnswer::kEnter: break;
-    case platform::EnterAnswer::kNoTerminal:
+    case system::EnterAnswer::kEnter: break;
+    case system::EnterAnswer::kNoTerminal:
       throw NoOperator{"the drawing asks for a pen change (SP), but there is no terminal to answer "
                        "it: run it from a terminal"};
-    case platform::EnterAnswer::kTerminalClosed:
+    case system::EnterAnswer::kTerminalClosed:
       throw NoOperator{"the terminal closed while the drawing waited for a pen change (SP)"};
   }
-  return platform::key::kEnter;
+  return pc::key::kEnter;
 }
 
 }  // namespace xy::console

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "platform/pc/keys.h"
-#include "platform/pc/screen_model.h"
-#include "platform/system/enter_key.h"
-#include "platform/system/text_output.h"
+#include "pc/keys.h"
+#include "pc/screen_model.h"
+#include "system/enter_key.h"
+#include "system/text_output.h"
 
 namespace xy::console {
 
@@ -19,12 +19,12 @@ struct NoOperator {
   std::string message;
 };
 
-class OperatorKeys final : public platform::Keys {
+class OperatorKeys final : public pc::Keys {
  public:
   // The prompt is read from `model` and written to `messages`; Enter comes
   // from `enter`. None of them is owned.
-  OperatorKeys(const platform::ScreenModel& model, platform::TextOutput& messages,
-               platform::EnterKey& enter)
+  OperatorKeys(const pc::ScreenModel& model, system::TextOutput& messages,
+               system::EnterKey& enter)
       : model_(model), messages_(messages), enter_(enter) {}
 
   void install_kbd_hook() override {}
@@ -37,9 +37,9 @@ class OperatorKeys final : public platform::Keys {
   void set_key_hold(bool) override {}
 
  private:
-  const platform::ScreenModel& model_;
-  platform::TextOutput& messages_;
-  platform::EnterKey& enter_;
+  const pc::ScreenModel& model_;
+  system::TextOutput& messages_;
+  system::EnterKey& enter_;
 };
 
 }  // namespace xy::console

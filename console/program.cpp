@@ -2,8 +2,8 @@
 
 namespace xy::console {
 
-Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
-                 platform::Keys& keys)
+Program::Program(driver::Port& port, pc::ScreenModel& screen_model,
+                 pc::Keys& keys)
     : driver(port),
       screen(screen_model),
       interpreter(driver, screen, keys, plot_file),
@@ -14,20 +14,20 @@ Program::Program(driver::Port& port, platform::ScreenModel& screen_model,
 }
 
 void Program::paint_main_screen() {
-  screen.draw_box(1, 1, 80, 25, kBlue, kWhite, kDoubleFrame);
+  screen.draw_box(1, 1, 80, 25, screen::kBlue, screen::kWhite, screen::kDoubleFrame);
   screen.put_text_at(28, 3, "PROGRAM OVLADANI PLOTRU");
   screen.put_text_at(36, 4, "XY 4140");
   screen.put_text_at(31, 5, kVersionLine);
 
-  screen.show_up_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.show_down_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.show_left_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.show_right_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.show_pen_up_indicator(kIndicatorBackground, kIndicatorForeground);
-  screen.show_pen_down_indicator(kIndicatorBackground, kIndicatorForeground);
+  screen.show_up_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.show_down_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.show_left_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.show_right_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.show_pen_up_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
+  screen.show_pen_down_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
 
-  screen.draw_box(14, 11, 19, 13, kBlue, kWhite, kSingleFrame);
-  screen.draw_box(59, 11, 65, 13, kBlue, kWhite, kSingleFrame);
+  screen.draw_box(14, 11, 19, 13, screen::kBlue, screen::kWhite, screen::kSingleFrame);
+  screen.draw_box(59, 11, 65, 13, screen::kBlue, screen::kWhite, screen::kSingleFrame);
 
   screen.set_window(1, 1, 80, 25);
   screen.set_auto_lamp(true);
@@ -40,14 +40,14 @@ void Program::paint_main_screen() {
                                           "Zrus kresleni",  "Rucni ovladani", "Tisk textu",
                                           "Konec programu"};
   for (int i = 0; i < 7; ++i) screen.put_text_at(10, 14 + i, kMenu[i]);
-  screen.set_foreground(kLightRed);
+  screen.set_foreground(screen::kLightRed);
   for (int i = 0; i < 7; ++i) screen.put_char_at(10, 14 + i, static_cast<std::uint8_t>(kMenu[i][0]));
-  screen.set_foreground(kWhite);
+  screen.set_foreground(screen::kWhite);
 }
 
 void Program::start_up(const char* first_argument) {
   driver.settings.text_mode = 0;
-  screen.cursor_shape(platform::kCursorHidden);
+  screen.cursor_shape(pc::kCursorHidden);
   keys_.install_kbd_hook();
   paint_main_screen();
   initialize_plotter();
@@ -60,7 +60,7 @@ void Program::menu_loop() {
     console.at_menu = true;
     const std::uint16_t code = keys_.read_key();
     console.at_menu = false;
-    const char character = platform::upper_character(code);
+    const char character = pc::upper_character(code);
     bool acted = true;
     switch (character) {
       case 'I': initialize_plotter(); break;
@@ -76,7 +76,7 @@ void Program::menu_loop() {
 }
 
 void Program::run_drawing() {
-  if (dialect == Dialect::kHpgl)
+  if (dialect == DialectName::kHpgl)
     hpgl_dialect.run_drawing();
   else
     interpreter.run_drawing();
@@ -93,11 +93,11 @@ void Program::start_drawing() {
 }
 
 void Program::shut_down() {
-  screen.cursor_shape(platform::kCursorShown);
+  screen.cursor_shape(pc::kCursorShown);
   keys_.restore_kbd_vector();
   screen.set_window(1, 1, 80, 25);
-  screen.set_foreground(kLightGrey);
-  screen.set_background(kBlack);
+  screen.set_foreground(screen::kLightGrey);
+  screen.set_background(screen::kBlack);
   screen.clear_window();
 }
 

@@ -8,15 +8,15 @@
 #include <functional>
 #include <string>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "driver/driver.h"
-#include "hpgl/hpgl2/dialect.h"
-#include "hpgl/interpreter.h"
-#include "platform/system/input_file.h"
-#include "platform/system/jog_clock.h"
-#include "platform/pc/keys.h"
+#include "hpgl/hpgl/interpreter.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "system/input_file.h"
+#include "system/jog_clock.h"
+#include "pc/keys.h"
 #include "driver/port.h"
-#include "platform/pc/screen_model.h"
+#include "pc/screen_model.h"
 
 namespace xy::console {
 
@@ -43,20 +43,20 @@ std::string with_default_extension(std::string name);
 
 // The HP-GL a drawing run reads: the XY 4140's own, or HP-GL as today's
 // tools write it.
-enum class Dialect { kXy4140, kHpgl };
+enum class DialectName { kXy4140, kHpgl };
 
 class Program {
  public:
-  Program(driver::Port& port, platform::ScreenModel& screen_model, platform::Keys& keys);
+  Program(driver::Port& port, pc::ScreenModel& screen_model, pc::Keys& keys);
   Program(const Program&) = delete;  // the interpreter calls back into this one
   Program& operator=(const Program&) = delete;
 
-  platform::InputFile plot_file;
+  system::InputFile plot_file;
   driver::Driver driver;
-  Screen screen;
-  hpgl::Interpreter interpreter;
-  hpgl::hpgl2::Dialect hpgl_dialect;
-  Dialect dialect = Dialect::kXy4140;
+  screen::Screen screen;
+  hpgl::xy4140::Interpreter interpreter;
+  hpgl::hpgl::Interpreter hpgl_dialect;
+  DialectName dialect = DialectName::kXy4140;
   ConsoleState console;
   // Called after each menu action (I, J, S, R, T) has run to its end.
   std::function<void()> after_action;
@@ -84,19 +84,19 @@ class Program {
   // finds its input empty and row 21 says that no file is open.
   void start_drawing();
 
-  platform::Keys& keys() { return keys_; }
+  pc::Keys& keys() { return keys_; }
 
   // Paces the passes of manual control's hold loops; nullptr (a key script)
   // leaves them unpaced. The pacer is not owned.
-  void set_jog_pacer(platform::JogPacer* pacer) { jog_pacer_ = pacer; }
-  platform::JogPacer* jog_pacer() const { return jog_pacer_; }
+  void set_jog_pacer(system::JogPacer* pacer) { jog_pacer_ = pacer; }
+  system::JogPacer* jog_pacer() const { return jog_pacer_; }
 
  private:
   void paint_main_screen();
 
   driver::Port& port_;
-  platform::Keys& keys_;
-  platform::JogPacer* jog_pacer_ = nullptr;
+  pc::Keys& keys_;
+  system::JogPacer* jog_pacer_ = nullptr;
 };
 
 }  // namespace xy::console

@@ -7,7 +7,7 @@
 // read and stays down for N passes in all: the next N-1 reads of last_scan
 // see its make code (the hook swallows them, as key_hold says), and its
 // release comes before the read after them, or before the next key. A key
-// read that finds the script used up throws platform::KeysExhausted.
+// read that finds the script used up throws pc::KeysExhausted.
 //
 // BatchKeys is the keyboard of --batch: no key is ever waiting, and a read
 // (the pen-change prompt) is answered at once with Enter.
@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "console/keyboard_hook.h"
-#include "platform/input/key_script.h"
-#include "platform/pc/keys.h"
+#include "input/key_script.h"
+#include "pc/keys.h"
 
 namespace xy::console {
 
-class ScriptKeys : public platform::Keys {
+class ScriptKeys : public pc::Keys {
  public:
-  explicit ScriptKeys(std::vector<platform::ScriptKey> script) : script_(std::move(script)) {}
+  explicit ScriptKeys(std::vector<input::ScriptKey> script) : script_(std::move(script)) {}
 
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
@@ -39,23 +39,23 @@ class ScriptKeys : public platform::Keys {
   std::size_t keys_left() const { return script_.size() - next_; }
 
  private:
-  void press(const platform::ScriptKey& key);
-  void release(const platform::ScriptKey& key);
+  void press(const input::ScriptKey& key);
+  void release(const input::ScriptKey& key);
   void release_held_key();
 
   KeyboardHook hook_;
-  std::vector<platform::ScriptKey> script_;
+  std::vector<input::ScriptKey> script_;
   std::size_t next_ = 0;
   int waiting_tests_ = 0;  // key-waiting tests since the last key was handed over
-  const platform::ScriptKey* held_ = nullptr;
+  const input::ScriptKey* held_ = nullptr;
   int held_passes_left_ = 0;
 };
 
-class BatchKeys : public platform::Keys {
+class BatchKeys : public pc::Keys {
  public:
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
-  std::uint16_t read_key() override { return platform::key::kEnter; }
+  std::uint16_t read_key() override { return pc::key::kEnter; }
   bool key_waiting() override { return false; }
   std::uint8_t last_scan() override { return 0x9C; }  // Enter released
   void set_key_hold(bool) override {}

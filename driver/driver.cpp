@@ -1,6 +1,6 @@
 #include "driver/driver.h"
 
-#include "platform/system/way_out.h"
+#include "system/way_out.h"
 
 namespace xy::driver {
 
@@ -20,7 +20,7 @@ void Driver::step_pulse(std::uint8_t code) {
     ++counters.pulses_x;
   else
     ++counters.pulses_y;
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
 }
 
 void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -35,7 +35,7 @@ void Driver::drv_pen(std::uint16_t pen) {
   ++counters.pen_commands;
   port_.write_data(state.pen_bits);
   pit_delay(settings.pen_delay);
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
 }
 
 bool Driver::lift_pen_where_it_stands() {
@@ -81,7 +81,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
                                                 (state.pen_bits & kPenBit));
     port_.write_data(byte);
     pit_delay(settings.pen_delay);
-    platform::act_on_pending_stop();
+    system::act_on_pending_stop();
     return;
   }
 
@@ -108,7 +108,7 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
       (std::uint64_t{dx} + dy) * timer_wait_periods(settings.step_delay);
   counters.pulses_x += dx;
   counters.pulses_y += dy;
-  platform::act_on_pending_stop();
+  system::act_on_pending_stop();
 }
 
 }  // namespace xy::driver

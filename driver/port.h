@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "driver/step_line.h"
-#include "platform/system/way_out.h"
+#include "system/way_out.h"
 
 namespace xy::driver {
 
@@ -72,7 +72,7 @@ class Port {
     for (std::uint32_t i = 0; i < pulses; ++i) {
       step_pulse(byte, count);
       after_pulse();
-      platform::act_on_pending_stop();
+      system::act_on_pending_stop();
     }
   }
   // The pulses of a straight move, run by run (StepLine::for_each_run), each
@@ -82,7 +82,7 @@ class Port {
   virtual void step_line(const StepLine& line, std::uint16_t count) {
     line.for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
       step_pulses(byte, count, pulses);
-      platform::act_on_pending_stop();
+      system::act_on_pending_stop();
     });
   }
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).

@@ -11,7 +11,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fuzz_port.h"
-#include "platform/pc/screen_model.h"
+#include "pc/screen_model.h"
 
 using namespace xy;
 
@@ -21,7 +21,7 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
            std::int64_t offset_y) {
   const auto& state = program.interpreter.state;
   const auto& mechanism = port.mechanism();
-  if (state.cmd_length > hpgl::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
+  if (state.cmd_length > hpgl::xy4140::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
   if (state.pen_state != 'U' && state.pen_state != 'D') fuzz::invariant_failed("pen_state");
   if (state.plot_mode != 'A' && state.plot_mode != 'R') fuzz::invariant_failed("plot_mode");
   if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state.drv_x) ||
@@ -47,7 +47,7 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzPort port;
-  platform::ScreenModel screen_model;
+  pc::ScreenModel screen_model;
   console::BatchKeys keys;
   console::Program program(port, screen_model, keys);
   program.start_up(nullptr);

@@ -11,17 +11,17 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fuzz_port.h"
-#include "platform/pc/screen_model.h"
+#include "pc/screen_model.h"
 
 using namespace xy;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzPort port;
-  platform::ScreenModel screen_model;
+  pc::ScreenModel screen_model;
   console::BatchKeys keys;
   console::Program program(port, screen_model, keys);
   program.start_up(nullptr);
-  program.dialect = console::Dialect::kHpgl;
+  program.dialect = console::DialectName::kHpgl;
   const auto& travel = port.mechanism().travel();
   program.hpgl_dialect.travel = {travel.width, travel.height};
   const std::int64_t offset_x = port.mechanism().meant_position().x;

@@ -40,11 +40,11 @@
 
 #include "console/keyboard_hook.h"
 #include "fuzz_port.h"
-#include "platform/terminal/console_keys.h"
-#include "platform/terminal/key_source.h"
-#include "platform/terminal/kitty_keys.h"
-#include "platform/terminal/plain_terminal_keys.h"
-#include "platform/pc/scan_code_sink.h"
+#include "terminal/console_keys.h"
+#include "terminal/key_source.h"
+#include "terminal/kitty_keys.h"
+#include "terminal/plain_terminal_keys.h"
+#include "pc/scan_code_sink.h"
 
 using namespace xy;
 
@@ -53,7 +53,7 @@ namespace {
 enum class Source { kPlain, kKitty, kConsole };
 
 // The keys down as the controller's bytes say, beside the real hook.
-class ModelSink final : public platform::ScanCodeSink {
+class ModelSink final : public pc::ScanCodeSink {
  public:
   void scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) override {
     hook.kbd_hook(byte, character);
@@ -87,7 +87,7 @@ class ModelSink final : public platform::ScanCodeSink {
   std::array<bool, 256> down_{};
 };
 
-class CheckingSwitcher final : public platform::ConsoleSwitcher {
+class CheckingSwitcher final : public terminal::ConsoleSwitcher {
  public:
   explicit CheckingSwitcher(const ModelSink& sink) : sink_(sink) {}
   void switch_to(int number) override {
@@ -100,8 +100,8 @@ class CheckingSwitcher final : public platform::ConsoleSwitcher {
 };
 
 // The keymap of a Czech QWERTZ console: Y and Z change places.
-platform::ConsoleKeymap czech_keymap() {
-  platform::ConsoleKeymap keymap;
+terminal::ConsoleKeymap czech_keymap() {
+  terminal::ConsoleKeymap keymap;
   const char* plain = "\0\0331234567890-=\b\tqwertzuiop[]\r\0asdfghjkl;'`\0\\yxcvbnm,./\0*\0 ";
   const char* shifted = "\0\033!@#$%^&*()_+\b\tQWERTZUIOP{}\r\0ASDFGHJKL:\"~\0|YXCVBNM<>?\0*\0 ";
   for (std::size_t code = 0; code < 0x3A; ++code) {
@@ -111,11 +111,11 @@ platform::ConsoleKeymap czech_keymap() {
   return keymap;
 }
 
-platform::KeyClock::duration time_step(std::uint8_t t) {
+terminal::KeyClock::duration time_step(std::uint8_t t) {
   return std::chrono::microseconds(static_cast<std::int64_t>(t) * t * 100);
 }
 
-void check_deadline(const platform::KeySource& source, platform::KeyClock::time_point now) {
+void check_deadline(const terminal::KeySource& source, terminal::KeyClock::time_point now) {
   const auto due = source.deadline();
   if (due && *due <= now) fuzz::invariant_failed("a deadline that has already come");
 }
@@ -135,17 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto kind = static_cast<Source>(data[0] % 3);
   ModelSink sink;
   CheckingSwitcher switcher(sink);
-  std::unique_ptr<platform::KeySource> source;
+  std::unique_ptr<terminal::KeySource> source;
   switch (kind) {
-    case Source::kPlain: source = std::make_unique<platform::PlainTerminalKeys>(sink); break;
-    case Source::kKitty: source = std::make_unique<platform::KittyKeys>(sink); break;
+    case Source::kPlain: source = std::make_unique<terminal::PlainTerminalKeys>(sink); break;
+    case Source::kKitty: source = std::make_unique<terminal::KittyKeys>(sink); break;
     case Source::kConsole:
-      source = std::make_unique<platform::ConsoleKeys>(
-          sink, (data[0] & 4) ? czech_keymap() : platform::ConsoleKeymap{}, &switcher);
+      source = std::make_unique<terminal::ConsoleKeys>(
+          sink, (data[0] & 4) ? czech_keymap() : terminal::ConsoleKeymap{}, &switcher);
       break;
   }
 
-  platform::KeyClock::time_point now{std::chrono::hours(1)};
+  terminal::KeyClock::time_point now{std::chrono::hours(1)};
   for (std::size_t i = 1; i < size;) {
     const std::uint8_t event = data[i++];
     if (event == 0xFF) {

@@ -11,8 +11,8 @@
 
 #include "console/script_keys.h"
 #include "fuzz_port.h"
-#include "platform/input/key_script.h"
-#include "platform/pc/keys.h"
+#include "input/key_script.h"
+#include "pc/keys.h"
 
 using namespace xy;
 
@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view calls =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
-  auto parsed = platform::parse_key_script(text);
-  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
+  auto parsed = input::parse_key_script(text);
+  if (auto* error = std::get_if<input::ScriptError>(&parsed)) {
     if (error->message.empty()) xy::fuzz::invariant_failed("an error without its message");
     if (only_plain_characters(text)) xy::fuzz::invariant_failed("plain characters refused");
     return 0;
   }
-  const auto& script = std::get<std::vector<platform::ScriptKey>>(parsed);
+  const auto& script = std::get<std::vector<input::ScriptKey>>(parsed);
   if (only_plain_characters(text) && script.size() != text.size())
     xy::fuzz::invariant_failed("plain characters are not one key each");
   if (script.size() > text.size()) xy::fuzz::invariant_failed("more keys than characters");
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (keys.keys_left() > left) xy::fuzz::invariant_failed("a key handed over twice");
       left = keys.keys_left();
     }
-  } catch (const platform::KeysExhausted&) {
+  } catch (const pc::KeysExhausted&) {
     if (keys.keys_left() != 0) xy::fuzz::invariant_failed("used up with keys left");
   }
   return 0;

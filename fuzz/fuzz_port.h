@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/plotter/mechanism.h"
+#include "plotter/mechanism.h"
 #include "driver/port.h"
 
 namespace xy::fuzz {
@@ -28,13 +28,13 @@ class FuzzPort final : public driver::Port {
   void wait(std::uint16_t count) override { (void)count; }
   std::uint16_t bios_port_address() const override { return 0x378; }
 
-  const platform::Mechanism& mechanism() const { return mechanism_; }
+  const plotter::Mechanism& mechanism() const { return mechanism_; }
 
  private:
   std::uint64_t budget_;
   std::uint64_t writes_ = 0;
   std::uint8_t last_ = 0;
-  platform::Mechanism mechanism_;
+  plotter::Mechanism mechanism_;
 };
 
 // True when the driver's 16-bit position is where the mechanism's steps

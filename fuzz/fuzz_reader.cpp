@@ -7,25 +7,25 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
 #include "fuzz_port.h"
-#include "hpgl/interpreter.h"
-#include "platform/system/input_file.h"
-#include "platform/pc/screen_model.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "system/input_file.h"
+#include "pc/screen_model.h"
 
 using namespace xy;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzPort port;
   driver::Driver driver(port);
-  platform::ScreenModel screen_model;
-  console::Screen screen(screen_model);
+  pc::ScreenModel screen_model;
+  screen::Screen screen(screen_model);
   console::BatchKeys keys;
-  platform::InputFile file;
+  system::InputFile file;
   file.open_bytes(std::string(reinterpret_cast<const char*>(data), size));
-  hpgl::Interpreter interpreter(driver, screen, keys, file);
+  hpgl::xy4140::Interpreter interpreter(driver, screen, keys, file);
   auto& state = interpreter.state;
 
   for (std::size_t texts = 0;; ++texts) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.cmd_too_long = false;
     if (interpreter.read_command() != 0) break;
 
-    if (state.cmd_length > hpgl::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
+    if (state.cmd_length > hpgl::xy4140::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
     if (state.cmd_buf[state.cmd_length] != '\0') fuzz::invariant_failed("text without its NUL");
     if (state.cmd_length == 0) fuzz::invariant_failed("a whole text that is empty");
     if (!state.cmd_too_long) {

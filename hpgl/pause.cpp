@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "hpgl/interpreter.h"
+#include "hpgl/xy4140/interpreter.h"
 #include "hpgl/numbers.h"
 
 namespace xy::hpgl {
@@ -22,8 +22,8 @@ float plot_position_of(std::uint16_t steps) {
 
 }  // namespace
 
-RunPause::RunPause(Interpreter& interpreter, driver::Driver& driver, console::Screen& screen,
-                   platform::Keys& keys, RunNotes notes)
+RunPause::RunPause(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
+                   pc::Keys& keys, RunNotes notes)
     : interpreter_(interpreter),
       driver_(driver),
       screen_(screen),
@@ -45,7 +45,7 @@ RunPause::~RunPause() {
 void RunPause::between_pulses() {
   if (pausing_) return;  // the pause's own moves, manual control's among them
   while (const auto code = keys_.take_waiting_key()) {
-    const char character = platform::upper_character(*code);
+    const char character = pc::upper_character(*code);
     if (character == 'Z' && !stop_asked_) {
       stop_asked_ = true;
       note(kStopNote);
@@ -74,7 +74,7 @@ void RunPause::before_move() {
   bool pause_asked = pause_pending_;
   pause_pending_ = false;
   while (const auto code = keys_.take_waiting_key()) {
-    const char character = platform::upper_character(*code);
+    const char character = pc::upper_character(*code);
     if (character == 'Z') {
       stop_asked_ = true;
       note(kStopNote);
@@ -107,7 +107,7 @@ bool RunPause::pending_pause_ends_run() {
 }
 
 bool RunPause::cancel_key(std::uint16_t code) {
-  const char character = platform::upper_character(code);
+  const char character = pc::upper_character(code);
   if (character == 'Z') return true;
   if (character != ' ') return false;
   return pause() == Outcome::kStop;
@@ -122,7 +122,7 @@ RunPause::Outcome RunPause::pause() {
   const bool pen_was_down = driver_.lift_pen_where_it_stands();
   clear_note();
   screen_.put_text_at(kPromptColumn, kPromptRow, kPausePrompt);
-  const char character = platform::upper_character(keys_.read_key());
+  const char character = pc::upper_character(keys_.read_key());
   screen_.put_text_at(kPromptColumn, kPromptRow,
                       std::string(std::strlen(kPausePrompt), ' '));
   if (character == 'Z') return Outcome::kStop;

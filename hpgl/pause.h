@@ -26,13 +26,15 @@
 
 #include <cstdint>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "driver/driver.h"
-#include "platform/pc/keys.h"
+#include "pc/keys.h"
 
 namespace xy::hpgl {
 
+namespace xy4140 {
 class Interpreter;
+}  // namespace xy4140
 
 // Thrown from between two moves when Z ends a pause: the run ends at once,
 // with the pen up.
@@ -45,8 +47,8 @@ enum class RunNotes { kShown, kNone };
 class RunPause final : public driver::MoveGate, public driver::PulseListener {
  public:
   // Becomes the driver's move gate for as long as it lives.
-  RunPause(Interpreter& interpreter, driver::Driver& driver, console::Screen& screen,
-           platform::Keys& keys, RunNotes notes);
+  RunPause(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
+           pc::Keys& keys, RunNotes notes);
   ~RunPause() override;
   RunPause(const RunPause&) = delete;
   RunPause& operator=(const RunPause&) = delete;
@@ -80,10 +82,10 @@ class RunPause final : public driver::MoveGate, public driver::PulseListener {
   void visit_manual_control();
   void note(const char* text);
 
-  Interpreter& interpreter_;
+  xy4140::Interpreter& interpreter_;
   driver::Driver& driver_;
-  console::Screen& screen_;
-  platform::Keys& keys_;
+  screen::Screen& screen_;
+  pc::Keys& keys_;
   RunNotes notes_;
   driver::MoveGate* outer_gate_;
   bool stop_asked_ = false;

@@ -6,20 +6,25 @@
 #include <memory>
 #include <optional>
 
-#include "hpgl/interpreter.h"
+#include "hpgl/xy4140/interpreter.h"
 #include "hpgl/pause.h"
 
 namespace xy::hpgl {
+
+std::string stop_text(const EarlyStop& stop) {
+  return "stopped after command " + std::to_string(stop.command) + " of " +
+         std::to_string(stop.commands) + " (byte " + std::to_string(stop.byte) + ")";
+}
+
+}  // namespace xy::hpgl
+
+namespace xy::hpgl::xy4140 {
 namespace {
 
 constexpr const char* kBlankStopRow = "                                        ";  // 40 spaces
 
 }  // namespace
 
-std::string stop_text(const EarlyStop& stop) {
-  return "stopped after command " + std::to_string(stop.command) + " of " +
-         std::to_string(stop.commands) + " (byte " + std::to_string(stop.byte) + ")";
-}
 
 std::uint64_t Interpreter::count_commands_left() {
   const auto kept_buf = state.cmd_buf;
@@ -137,7 +142,7 @@ void Interpreter::run_drawing() {
     }
   } catch (const StoppedAtPause&) {
     ended_early = true;
-  } catch (const platform::KeysExhausted&) {
+  } catch (const pc::KeysExhausted&) {
     throw;  // a key script used up: no operator stopped anything
   } catch (...) {
     // A stop signal, Ctrl+C, a port that failed: the run ends here too,
@@ -156,4 +161,4 @@ void Interpreter::run_drawing() {
   }
 }
 
-}  // namespace xy::hpgl
+}  // namespace xy::hpgl::xy4140

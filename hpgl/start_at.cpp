@@ -9,10 +9,10 @@
 // start command: from there on its pulses are those of a whole run.
 
 #include "driver/port.h"
-#include "hpgl/interpreter.h"
-#include "platform/pc/screen_model.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "pc/screen_model.h"
 
-namespace xy::hpgl {
+namespace xy::hpgl::xy4140 {
 namespace {
 
 // The port of the commands followed.
@@ -40,11 +40,11 @@ class FollowingPort final : public driver::Port {
 };
 
 // The keys of the commands followed: an SP's prompt is answered at once.
-class AnsweringKeys final : public platform::Keys {
+class AnsweringKeys final : public pc::Keys {
  public:
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
-  std::uint16_t read_key() override { return platform::key::kEnter; }
+  std::uint16_t read_key() override { return pc::key::kEnter; }
   bool key_waiting() override { return false; }
   std::uint8_t last_scan() override { return 0; }
   void set_key_hold(bool) override {}
@@ -66,8 +66,8 @@ void Interpreter::follow_to(const StartAt& at, Followed& followed) {
   driver::Driver plotter(port);
   plotter.settings = driver_.settings;
   plotter.state = driver_.state;
-  platform::ScreenModel model;
-  console::Screen screen(model);
+  pc::ScreenModel model;
+  screen::Screen screen(model);
   AnsweringKeys keys;
   Interpreter follower(plotter, screen, keys, plot_file_);
   follower.state = state;
@@ -105,4 +105,4 @@ void Interpreter::bring_plotter_to(const Followed& followed) {
   if (followed.pen_down) driver_.lower_pen_where_it_stands();
 }
 
-}  // namespace xy::hpgl
+}  // namespace xy::hpgl::xy4140

@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
 #include "fakes/interpreter_rig.h"
 #include "fakes/move_recorder.h"
-#include "hpgl/interpreter.h"
-#include "platform/system/input_file.h"
-#include "platform/pc/screen_model.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "system/input_file.h"
+#include "pc/screen_model.h"
 
 namespace xy {
 namespace {

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter/event_ring.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/svg.h"
+#include "plotter/event_ring.h"
+#include "plotter/plotter_port.h"
+#include "preview/svg.h"
 
 namespace xy {
 namespace {
 
-using platform::Mechanism;
-using platform::StepPoint;
-using platform::Travel;
+using plotter::Mechanism;
+using plotter::StepPoint;
+using plotter::Travel;
 
 struct alignas(16) Numbered {
   std::uint64_t value = 0;
@@ -53,7 +53,7 @@ TEST(EventRing, KeepsEveryEventInOrderWhateverIsHandedOn) {
     SCOPED_TRACE("hand on every " + std::to_string(hand_on_every));
     std::vector<std::uint64_t> seen;
     {
-      platform::EventRing<Numbered, Recorder, 4, 2> ring(Recorder{&seen, std::nullopt});
+      plotter::EventRing<Numbered, Recorder, 4, 2> ring(Recorder{&seen, std::nullopt});
       for (std::uint64_t i = 0; i < 3000; ++i) {
         ring.push({i, 0});
         if (hand_on_every != 0 && i % hand_on_every == 0) ring.publish();
@@ -69,7 +69,7 @@ TEST(EventRing, KeepsEveryEventInOrderWhateverIsHandedOn) {
 
 TEST(EventRing, AHandlersExceptionIsThrownOnThePushingSide) {
   std::vector<std::uint64_t> seen;
-  platform::EventRing<Numbered, Recorder, 4, 2> ring(Recorder{&seen, 10});
+  plotter::EventRing<Numbered, Recorder, 4, 2> ring(Recorder{&seen, 10});
   bool thrown = false;
   try {
     for (std::uint64_t i = 0; i < 100; ++i) ring.push({i, 0});
@@ -89,14 +89,14 @@ TEST(EventRing, AHandlersExceptionIsThrownOnThePushingSide) {
 // following at once or in the background.
 struct Plotter {
   explicit Plotter(bool background)
-      : port(nullptr, platform::Pace::kNone, nullptr, Mechanism(Travel{1000, 800})),
+      : port(nullptr, plotter::Pace::kNone, nullptr, Mechanism(Travel{1000, 800})),
         drawing(port.mechanism()),
         driver(port) {
     if (background) port.follow_in_background();
     port.set_drawing(&drawing);
   }
-  platform::PlotterPort port;
-  platform::SvgDrawing drawing;
+  plotter::PlotterPort port;
+  preview::SvgDrawing drawing;
   driver::Driver driver;
 };
 
@@ -155,7 +155,7 @@ TEST(BackgroundFollower, ANewDrawingTakesOverWhereTheLastOneEnded) {
   Plotter at_once(false), background(true);
   for (Plotter* p : {&at_once, &background}) {
     draw(*p, 7);
-    platform::SvgDrawing next(p->port.mechanism());
+    preview::SvgDrawing next(p->port.mechanism());
     p->port.set_drawing(&next);
     p->driver.drv_pen(4);
     p->driver.drv_move_to(500, 500);

@@ -21,7 +21,7 @@ bool run_program(testing::Rig& rig, const char* argument = nullptr) {
   try {
     rig.program->start_up(argument);
     rig.program->menu_loop();
-  } catch (const platform::KeysExhausted&) {
+  } catch (const pc::KeysExhausted&) {
     return true;
   }
   return false;
@@ -263,7 +263,7 @@ TEST(LineInput, TheFieldScrollsToShowTheEndOfWhatIsTyped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::Rig rig(c.script);
-    EXPECT_THROW(rig.program->edit_file_name(), platform::KeysExhausted);
+    EXPECT_THROW(rig.program->edit_file_name(), pc::KeysExhausted);
     EXPECT_EQ(testing::cells_at(rig.screen, 25, 8, 12), c.field);
     EXPECT_EQ(testing::colours_at(rig.screen, 36, 8), "3/15") << "the field is cyan";
     EXPECT_EQ(testing::cells_at(rig.screen, 37, 8, 4), "    ") << "nothing beyond the field";

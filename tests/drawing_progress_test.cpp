@@ -14,8 +14,8 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fakes/plotter_rig.h"
-#include "platform/system/text_output.h"
-#include "platform/plotter/plotter_port.h"
+#include "system/text_output.h"
+#include "plotter/plotter_port.h"
 
 namespace xy {
 namespace {
@@ -131,7 +131,7 @@ TEST(DrawingProgress, RateSoFarFromTheBytesRead) {
 }
 
 TEST(ScreenProgressBar, DrawsInRow8Columns41To78AndPutsTheCellsBack) {
-  platform::ScreenModel model;
+  pc::ScreenModel model;
   model.set_background(1);
   model.set_foreground(15);
   model.clear_window();
@@ -152,7 +152,7 @@ TEST(ScreenProgressBar, DrawsInRow8Columns41To78AndPutsTheCellsBack) {
 TEST(TerminalProgressLine, RewritesOneLineAndClearsIt) {
   std::FILE* terminal = std::tmpfile();
   {
-    platform::StreamOutput output(terminal);
+    system::StreamOutput output(terminal);
     console::TerminalProgressLine line(output);
     line.show(ProgressFigures{7, 3725});
     line.show(ProgressFigures{8, std::nullopt});

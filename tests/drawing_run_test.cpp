@@ -42,7 +42,7 @@ TEST(DrawingRun, ZCancelsAfterTheCommandUnderWay) {
     rig.open_drawing("PD;PA8,0;PA12,0;PU;");
     try {
       rig.program->menu_loop();
-    } catch (const platform::KeysExhausted&) {
+    } catch (const pc::KeysExhausted&) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
     EXPECT_EQ(rig.interpreter().counters.commands, c.commands);

@@ -23,8 +23,8 @@
 #include "console/program.h"
 #include "fakes/interpreter_rig.h"
 #include "fakes/plotter_rig.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/pc/screen_model.h"
+#include "plotter/plotter_port.h"
+#include "pc/screen_model.h"
 
 namespace xy {
 namespace {
@@ -48,7 +48,7 @@ struct DrawingRun : testing::SimulatedProgram<testing::QueuedKeys> {
     program.interpreter.run_drawing();
   }
 
-  const hpgl::InterpreterState& state() const { return program.interpreter.state; }
+  const hpgl::xy4140::InterpreterState& state() const { return program.interpreter.state; }
   const hpgl::RunCounters& counters() const { return program.interpreter.counters; }
   std::uint16_t drv_x() const { return program.driver.state.drv_x; }
   std::uint16_t drv_y() const { return program.driver.state.drv_y; }
@@ -144,7 +144,7 @@ TEST(HostileDrawings, LineCommandsEndWithTheirOwnBehaviour) {
     if (c.mnemonic) {
       EXPECT_EQ(run.counters().unknown_by_mnemonic.at(c.mnemonic), 1u);
     }
-    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    EXPECT_LE(run.state().cmd_length, hpgl::xy4140::kCommandCapacity);
     // The end of the run: AUTO lit again, columns 10 to 41 of row 21 blank.
     EXPECT_EQ(run.cells(10, 21, 32), std::string(32, ' '));
   }
@@ -288,7 +288,7 @@ TEST(HostileDrawings, LabelsAndSizesEndWhereTheFontTakesThem) {
     EXPECT_EQ(run.program.driver.state.m22, c.m22);
     EXPECT_EQ(run.program.driver.settings.step_delay, 4000);  // the label speed put back
     EXPECT_TRUE(run.driver_matches_carriage());
-    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    EXPECT_LE(run.state().cmd_length, hpgl::xy4140::kCommandCapacity);
   }
 }
 
@@ -331,7 +331,7 @@ TEST(HostileDrawings, RandomBytesEnd) {
     const DrawingRun run(random_bytes(64 * 1024, seed, false));
     EXPECT_GT(run.counters().commands, 0u);
     EXPECT_TRUE(run.driver_matches_carriage());
-    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    EXPECT_LE(run.state().cmd_length, hpgl::xy4140::kCommandCapacity);
   }
   // Labels of random bytes, FFh included: inside a label it is a character.
   for (unsigned seed = 1; seed <= 4; ++seed) {
@@ -339,7 +339,7 @@ TEST(HostileDrawings, RandomBytesEnd) {
     const DrawingRun run("LB" + random_bytes(2000, seed, true) + "\x03");
     EXPECT_GT(run.counters().commands, 0u);
     EXPECT_TRUE(run.driver_matches_carriage());
-    EXPECT_LE(run.state().cmd_length, hpgl::kCommandCapacity);
+    EXPECT_LE(run.state().cmd_length, hpgl::xy4140::kCommandCapacity);
   }
 }
 

@@ -26,7 +26,7 @@ using testing::MoveRecorder;
 // key is read (the pen change, new paper).
 class PromptKeys : public console::BatchKeys {
  public:
-  explicit PromptKeys(const platform::ScreenModel& screen) : screen_(screen) {}
+  explicit PromptKeys(const pc::ScreenModel& screen) : screen_(screen) {}
   std::uint16_t read_key() override {
     std::string rows;
     for (int row : {23, 24}) {
@@ -40,12 +40,12 @@ class PromptKeys : public console::BatchKeys {
   std::vector<std::string> prompts;
 
  private:
-  const platform::ScreenModel& screen_;
+  const pc::ScreenModel& screen_;
 };
 
 struct DialectRig {
   explicit DialectRig(std::int32_t width = 4200, std::int32_t height = 2970) {
-    program.dialect = console::Dialect::kHpgl;
+    program.dialect = console::DialectName::kHpgl;
     program.hpgl_dialect.travel = {width, height};
     program.driver.settings.step_delay = 4000;
     program.driver.settings.pen_delay = 18000;
@@ -66,7 +66,7 @@ struct DialectRig {
   }
 
   MoveRecorder port;
-  platform::ScreenModel screen;
+  pc::ScreenModel screen;
   PromptKeys keys{screen};
   console::Program program{port, screen, keys};
   std::vector<int> pages_started;
@@ -249,11 +249,11 @@ TEST(HpglDialect, ZCancelsBetweenCommandsAndThePenComesUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     testing::Rig rig(c.script);
-    rig.program->dialect = console::Dialect::kHpgl;
+    rig.program->dialect = console::DialectName::kHpgl;
     rig.open_drawing("PD;PA8,0;PA12,0;PD;");
     try {
       rig.program->menu_loop();
-    } catch (const platform::KeysExhausted&) {
+    } catch (const pc::KeysExhausted&) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
     EXPECT_EQ(rig.interpreter().counters.commands, c.commands);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fakes/shell.h"
-#include "platform/input/command_line.h"
+#include "input/command_line.h"
 
 namespace xy {
 namespace {
@@ -38,7 +38,7 @@ const char* const kInstalled[] = {
 // Every option of --help, as the completion and the manual page must know it.
 std::vector<std::string> options_of_help() {
   std::vector<std::string> options;
-  const std::string usage = platform::usage_text();
+  const std::string usage = input::usage_text();
   for (std::size_t at = usage.find("-"); at != std::string::npos; at = usage.find("-", at)) {
     const bool starts_word = at == 0 || usage[at - 1] == ' ' || usage[at - 1] == '\n';
     std::size_t end = at;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_jog_clock.h"
-#include "platform/system/jog_clock.h"
+#include "system/jog_clock.h"
 
 namespace xy {
 namespace {
@@ -23,14 +23,14 @@ TEST(JogPacer, PeriodOfARate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::FakeJogClock clock;
-    platform::JogPacer pacer(clock, c.steps_per_second);
+    system::JogPacer pacer(clock, c.steps_per_second);
     EXPECT_EQ(pacer.period_nanoseconds(), c.period_nanoseconds);
   }
 }
 
 TEST(JogPacer, AHoldThatBeginsLaterIsTimedFromItsOwnStart) {
   testing::FakeJogClock clock;
-  platform::JogPacer pacer(clock, 250);
+  system::JogPacer pacer(clock, 250);
   pacer.start_hold();
   pacer.wait_for_next_pass();
   clock.advance(1'000'000'000);  // a second at the keys between two holds
@@ -41,14 +41,14 @@ TEST(JogPacer, AHoldThatBeginsLaterIsTimedFromItsOwnStart) {
 }
 
 TEST(MonotonicJogClock, NeverWakesBeforeTheDeadline) {
-  platform::MonotonicJogClock clock;
+  system::MonotonicJogClock clock;
   const std::int64_t deadline = clock.now() + 2'000'000;
   clock.sleep_until(deadline);
   EXPECT_GE(clock.now(), deadline);
 }
 
 TEST(MonotonicJogClock, APassedDeadlineReturns) {
-  platform::MonotonicJogClock clock;
+  system::MonotonicJogClock clock;
   const std::int64_t before = clock.now();
   clock.sleep_until(before - 1'000'000'000);
   EXPECT_GE(clock.now(), before);

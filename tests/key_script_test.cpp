@@ -6,15 +6,15 @@
 #include <variant>
 
 #include "console/script_keys.h"
-#include "platform/input/key_script.h"
+#include "input/key_script.h"
 
 namespace xy {
 namespace {
 
 console::ScriptKeys keys_of(std::string_view script) {
-  auto parsed = platform::parse_key_script(script);
-  EXPECT_TRUE(std::holds_alternative<std::vector<platform::ScriptKey>>(parsed)) << script;
-  return console::ScriptKeys(std::get<std::vector<platform::ScriptKey>>(parsed));
+  auto parsed = input::parse_key_script(script);
+  EXPECT_TRUE(std::holds_alternative<std::vector<input::ScriptKey>>(parsed)) << script;
+  return console::ScriptKeys(std::get<std::vector<input::ScriptKey>>(parsed));
 }
 
 TEST(KeyScript, KeysGiveTheirBiosCodes) {
@@ -37,7 +37,7 @@ TEST(KeyScript, KeysGiveTheirBiosCodes) {
     std::vector<std::uint16_t> codes;
     try {
       for (;;) codes.push_back(keys.read_key());
-    } catch (const platform::KeysExhausted&) {
+    } catch (const pc::KeysExhausted&) {
     }
     EXPECT_EQ(codes, c.codes);
   }
@@ -58,9 +58,9 @@ TEST(KeyScript, Errors) {
   for (const char* script : {"<Up", "<Nope>", "<Up*0>", "<Up*x>", "<@0>a", "<@2>", "<@1><@2>a",
                              "<Ctrl+>", "<Ctrl+ab>", "\x01", "\xc3\xa9"}) {
     SCOPED_TRACE(script);
-    auto parsed = platform::parse_key_script(script);
-    ASSERT_TRUE(std::holds_alternative<platform::ScriptError>(parsed));
-    EXPECT_FALSE(std::get<platform::ScriptError>(parsed).message.empty());
+    auto parsed = input::parse_key_script(script);
+    ASSERT_TRUE(std::holds_alternative<input::ScriptError>(parsed));
+    EXPECT_FALSE(std::get<input::ScriptError>(parsed).message.empty());
   }
 }
 
@@ -78,14 +78,14 @@ TEST(KeyScript, AHoldIsBoundedToAMillionPasses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto parsed = platform::parse_key_script(c.script);
+    auto parsed = input::parse_key_script(c.script);
     if (c.passes == 0) {
-      ASSERT_TRUE(std::holds_alternative<platform::ScriptError>(parsed));
-      EXPECT_NE(std::get<platform::ScriptError>(parsed).message.find("1000000"), std::string::npos)
-          << std::get<platform::ScriptError>(parsed).message;
+      ASSERT_TRUE(std::holds_alternative<input::ScriptError>(parsed));
+      EXPECT_NE(std::get<input::ScriptError>(parsed).message.find("1000000"), std::string::npos)
+          << std::get<input::ScriptError>(parsed).message;
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::vector<platform::ScriptKey>>(parsed));
-      EXPECT_EQ(std::get<std::vector<platform::ScriptKey>>(parsed).at(0).hold_passes, c.passes);
+      ASSERT_TRUE(std::holds_alternative<std::vector<input::ScriptKey>>(parsed));
+      EXPECT_EQ(std::get<std::vector<input::ScriptKey>>(parsed).at(0).hold_passes, c.passes);
     }
   }
 }
@@ -99,7 +99,7 @@ TEST(KeyScript, WaitingKeyComesAtTheNthTest) {
   EXPECT_TRUE(keys.key_waiting()) << "it waits until it is taken";
   EXPECT_EQ(keys.read_key(), 0x2C5A);
   EXPECT_FALSE(keys.key_waiting());
-  EXPECT_THROW(keys.read_key(), platform::KeysExhausted);
+  EXPECT_THROW(keys.read_key(), pc::KeysExhausted);
 }
 
 TEST(KeyScript, PlainKeysAreNotWaitingAtKeyTests) {

@@ -9,22 +9,22 @@
 #include <string>
 
 #include "fakes/recording_sink.h"
-#include "platform/pc/keys.h"
-#include "platform/terminal/console_keys.h"
-#include "platform/terminal/kitty_keys.h"
-#include "platform/terminal/plain_terminal_keys.h"
+#include "pc/keys.h"
+#include "terminal/console_keys.h"
+#include "terminal/kitty_keys.h"
+#include "terminal/plain_terminal_keys.h"
 
 namespace xy {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::KeyClock;
+using terminal::KeyClock;
 using testing::HookSink;
 using testing::RecordingSink;
 
 const KeyClock::time_point kStart{};
 
-void push(platform::KeySource& source, const std::string& bytes, KeyClock::time_point now = kStart) {
+void push(terminal::KeySource& source, const std::string& bytes, KeyClock::time_point now = kStart) {
   for (char byte : bytes) source.push(static_cast<std::uint8_t>(byte), now);
 }
 
@@ -63,7 +63,7 @@ TEST(PlainTerminalKeys, SequencesAreTaps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink sink;
-    platform::PlainTerminalKeys source(sink);
+    terminal::PlainTerminalKeys source(sink);
     push(source, c.input);
     EXPECT_EQ(sink.take(), c.sent);
     EXPECT_EQ(sink.stops, 0);
@@ -72,7 +72,7 @@ TEST(PlainTerminalKeys, SequencesAreTaps) {
 
 TEST(PlainTerminalKeys, LoneEscapeAfterTheTimeout) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b");
   ASSERT_TRUE(source.deadline());
   EXPECT_EQ(*source.deadline(), kStart + 100ms);
@@ -85,7 +85,7 @@ TEST(PlainTerminalKeys, LoneEscapeAfterTheTimeout) {
 
 TEST(PlainTerminalKeys, EscapeThenABracketInTimeIsASequence) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b", kStart);
   push(source, "[A", kStart + 60ms);
   EXPECT_EQ(sink.take(), "E0 48 E0 C8");
@@ -93,7 +93,7 @@ TEST(PlainTerminalKeys, EscapeThenABracketInTimeIsASequence) {
 
 TEST(PlainTerminalKeys, EscapeTooLateBeforeABracketIsTheEscKey) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b", kStart);
   push(source, "k", kStart + 150ms);  // no tick came in between: the push sees the time
   EXPECT_EQ(sink.take(), "01#1B 81 25'k A5");
@@ -101,7 +101,7 @@ TEST(PlainTerminalKeys, EscapeTooLateBeforeABracketIsTheEscKey) {
 
 TEST(PlainTerminalKeys, EscEscIsTwoEscKeys) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b\x1b");
   source.tick(kStart + 1s);
   // The second Esc within the hold window is the key held, let go at the
@@ -111,7 +111,7 @@ TEST(PlainTerminalKeys, EscEscIsTwoEscKeys) {
 
 TEST(PlainTerminalKeys, CtrlCIsTheEmergencyStop) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x03");
   EXPECT_EQ(sink.stops, 1);
   EXPECT_EQ(sink.take(), "");
@@ -119,7 +119,7 @@ TEST(PlainTerminalKeys, CtrlCIsTheEmergencyStop) {
 
 TEST(PlainTerminalKeys, CtrlCEndsAHoldFirst) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b[A", kStart);
   push(source, "\x1b[A", kStart + 400ms);
   sink.take();
@@ -130,7 +130,7 @@ TEST(PlainTerminalKeys, CtrlCEndsAHoldFirst) {
 
 TEST(PlainTerminalKeys, FocusOutEndsAHold) {
   RecordingSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   push(source, "\x1b[B", kStart);
   push(source, "\x1b[B", kStart + 400ms);
   sink.take();
@@ -145,9 +145,9 @@ class TapHoldTest : public ::testing::Test {
   void tick(int milliseconds) { hold.tick(kStart + std::chrono::milliseconds(milliseconds)); }
 
   RecordingSink sink;
-  platform::TapHold hold{sink};
-  const platform::KeyStroke up{platform::PcKey{0x48, true, std::nullopt}, {}};
-  const platform::KeyStroke down{platform::PcKey{0x50, true, std::nullopt}, {}};
+  terminal::TapHold hold{sink};
+  const pc::KeyStroke up{pc::PcKey{0x48, true, std::nullopt}, {}};
+  const pc::KeyStroke down{pc::PcKey{0x50, true, std::nullopt}, {}};
 };
 
 TEST_F(TapHoldTest, AFirstEventIsATap) {
@@ -190,7 +190,7 @@ TEST_F(TapHoldTest, LingerIsClamped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink local;
-    platform::TapHold machine(local);
+    terminal::TapHold machine(local);
     machine.event(up, kStart);
     machine.event(up, kStart + 300ms);
     machine.event(up, kStart + 300ms + std::chrono::milliseconds(c.interval));
@@ -224,7 +224,7 @@ TEST_F(TapHoldTest, ARepeatLateForTheLingerStartsTheHoldAgain) {
 }
 
 TEST_F(TapHoldTest, ModifiersAreHeldForTheHold) {
-  const platform::KeyStroke ctrl_up{up.key, platform::Modifiers{false, true, false}};
+  const pc::KeyStroke ctrl_up{up.key, pc::Modifiers{false, true, false}};
   hold.event(ctrl_up, kStart);
   hold.event(ctrl_up, kStart + 300ms);
   hold.tick(kStart + 1s);
@@ -254,7 +254,7 @@ TEST(KittyKeys, PressRepeatRelease) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink sink;
-    platform::KittyKeys source(sink);
+    terminal::KittyKeys source(sink);
     push(source, c.input);
     EXPECT_EQ(sink.take(), c.sent);
   }
@@ -262,14 +262,14 @@ TEST(KittyKeys, PressRepeatRelease) {
 
 TEST(KittyKeys, CtrlCIsTheEmergencyStop) {
   RecordingSink sink;
-  platform::KittyKeys source(sink);
+  terminal::KittyKeys source(sink);
   push(source, "\x1b[99;5u");
   EXPECT_EQ(sink.stops, 1);
   EXPECT_EQ(sink.take(), "");
 }
 
 TEST(ConsoleKeys, ScanCodesPassAsTheyCome) {
-  platform::ConsoleKeymap czech;
+  terminal::ConsoleKeymap czech;
   czech.plain[0x15] = 'z';   // QWERTZ: the key at the US Y types z
   czech.plain[0x2C] = 'y';
   czech.shifted[0x15] = 'Z';
@@ -284,13 +284,13 @@ TEST(ConsoleKeys, ScanCodesPassAsTheyCome) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink sink;
-    platform::ConsoleKeys source(sink, czech, nullptr);
+    terminal::ConsoleKeys source(sink, czech, nullptr);
     push(source, c.input);
     EXPECT_EQ(sink.take(), c.sent);
   }
 }
 
-class RecordingSwitcher : public platform::ConsoleSwitcher {
+class RecordingSwitcher : public terminal::ConsoleSwitcher {
  public:
   void switch_to(int number) override { switched_to = number; }
   int switched_to = 0;
@@ -299,7 +299,7 @@ class RecordingSwitcher : public platform::ConsoleSwitcher {
 TEST(ConsoleKeys, AltFunctionKeySwitchesConsolesReleasingEveryKey) {
   RecordingSink sink;
   RecordingSwitcher switcher;
-  platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, &switcher);
+  terminal::ConsoleKeys source(sink, terminal::ConsoleKeymap{}, &switcher);
   push(source, "\xe0\x48\x38\x3d");  // up held, Alt+F3
   EXPECT_EQ(switcher.switched_to, 3);
   EXPECT_EQ(sink.take(), "E0 48 38 B8 E0 C8");
@@ -323,7 +323,7 @@ TEST(ConsoleKeys, ReleaseAllReleasesWhatTheBiosHoldsDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingSink sink;
-    platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, nullptr);
+    terminal::ConsoleKeys source(sink, terminal::ConsoleKeymap{}, nullptr);
     push(source, c.input);
     const std::string passed = sink.take();
     source.release_all();
@@ -333,7 +333,7 @@ TEST(ConsoleKeys, ReleaseAllReleasesWhatTheBiosHoldsDown) {
 
 TEST(ConsoleKeys, CtrlCIsTheEmergencyStop) {
   RecordingSink sink;
-  platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, nullptr);
+  terminal::ConsoleKeys source(sink, terminal::ConsoleKeymap{}, nullptr);
   push(source, "\x1d\x2e");
   EXPECT_EQ(sink.stops, 1);
   EXPECT_EQ(sink.take(), "1D");
@@ -383,7 +383,7 @@ TEST(KeyboardSources, BiosCodesOfTheProgramsKeys) {
     {
       SCOPED_TRACE("plain terminal");
       HookSink sink;
-      platform::PlainTerminalKeys source(sink);
+      terminal::PlainTerminalKeys source(sink);
       push(source, c.plain);
       source.tick(kStart + 1s);
       EXPECT_EQ(sink.codes(), std::vector<std::uint16_t>{c.code});
@@ -391,14 +391,14 @@ TEST(KeyboardSources, BiosCodesOfTheProgramsKeys) {
     {
       SCOPED_TRACE("kitty");
       HookSink sink;
-      platform::KittyKeys source(sink);
+      terminal::KittyKeys source(sink);
       push(source, c.kitty);
       EXPECT_EQ(sink.codes(), std::vector<std::uint16_t>{c.code});
     }
     {
       SCOPED_TRACE("Linux console");
       HookSink sink;
-      platform::ConsoleKeys source(sink, platform::ConsoleKeymap{}, nullptr);
+      terminal::ConsoleKeys source(sink, terminal::ConsoleKeymap{}, nullptr);
       push(source, c.console);
       EXPECT_EQ(sink.codes(), std::vector<std::uint16_t>{c.code});
     }
@@ -408,7 +408,7 @@ TEST(KeyboardSources, BiosCodesOfTheProgramsKeys) {
 TEST(KeyboardSources, ModifiersFollowSwallowedKeys) {
   // Ctrl pressed and released while key_hold swallows: no Ctrl sticks.
   HookSink sink;
-  platform::PlainTerminalKeys source(sink);
+  terminal::PlainTerminalKeys source(sink);
   sink.hook.key_hold.store(1);
   push(source, "\x01");
   sink.hook.key_hold.store(0);
@@ -425,11 +425,11 @@ TEST(KeyCodes, UpperCharacterMakesOnlyLettersCapitals) {
       {"a", 0x1E61, 'A'},          {"z", 0x2C7A, 'Z'},
       {"a capital stays", 0x2C5A, 'Z'}, {"a digit stays", 0x0231, '1'},
       {"the character before a", 0x2960, '`'}, {"the character after z", 0x1A7B, '{'},
-      {"an arrow has none", platform::key::kUp, 0}, {"Esc", platform::key::kEscape, 0x1B},
+      {"an arrow has none", pc::key::kUp, 0}, {"Esc", pc::key::kEscape, 0x1B},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::upper_character(c.code), c.character);
+    EXPECT_EQ(pc::upper_character(c.code), c.character);
   }
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "fakes/hook_keys.h"
 #include "fakes/program_rig.h"
-#include "platform/terminal/kitty_keys.h"
+#include "terminal/kitty_keys.h"
 
 namespace xy {
 namespace {
@@ -32,7 +32,7 @@ const std::string kTapR = "\x1b[114u\x1b[114;1:3u", kTapEsc = "\x1b[27u\x1b[27;1
 TEST(KittyToJog, HeldArrowsJogUntilTheirReleaseAndEscGoesBackToTheMenu) {
   testing::StartedProgram<testing::HookKeys> plotter;
   testing::HookKeys& keys = plotter.keys;
-  platform::KittyKeys kitty(keys);
+  terminal::KittyKeys kitty(keys);
   keys.source = &kitty;
   // At the menu R, in manual control Right; after its hold Left, then Esc.
   keys.at_key_read = {bytes(kTapR), bytes(kRightPress), bytes(kLeftPress), bytes(kTapEsc)};
@@ -63,8 +63,8 @@ TEST(KittyToJog, HeldArrowsJogUntilTheirReleaseAndEscGoesBackToTheMenu) {
   }
   EXPECT_EQ(keys.stops, 0);
   // Back at the menu: AUTO lit, RUCNE out.
-  EXPECT_EQ(plotter.attribute({15, 12}) >> 4, console::kCyan);
-  EXPECT_EQ(plotter.attribute({60, 12}) >> 4, console::kBlue);
+  EXPECT_EQ(plotter.attribute({15, 12}) >> 4, screen::kCyan);
+  EXPECT_EQ(plotter.attribute({60, 12}) >> 4, screen::kBlue);
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "fakes/files.h"
@@ -69,9 +74,9 @@ TEST_F(LayerBuild, AnIncludeAgainstTheLayersFailsTheBuild) {
       {"the driver reaching up into the console", "driver/driver.cpp", "console/program.h",
        "xy_driver", false},
       {"the interpreter reaching across into the plotters", "hpgl/run.cpp",
-       "platform/plotter/plotter_port.h", "xy_hpgl", false},
+       "plotter/plotter_port.h", "xy_hpgl", false},
       {"the console reaching across into the terminal", "console/program.cpp",
-       "platform/terminal/terminal_session.h", "xy_console", false},
+       "terminal/terminal_session.h", "xy_console", false},
       {"the interpreter using the driver below it", "hpgl/run.cpp", "driver/driver.h", "xy_hpgl",
        true},
   };
@@ -93,6 +98,74 @@ TEST_F(LayerBuild, AnIncludeAgainstTheLayersFailsTheBuild) {
           << "the build must fail on the header itself:\n" << output;
     }
   }
+}
+
+// The layers as the top CMakeLists.txt declares them: for each library its
+// folder and the libraries it links.
+struct Layer {
+  std::string folder;
+  std::set<std::string> links;
+};
+
+std::map<std::string, Layer> declared_layers() {
+  std::map<std::string, Layer> layers;
+  std::ifstream in(std::string(XY4140_SOURCE_DIR) + "/CMakeLists.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex call(R"(\nxy_layer\((xy_[a-z]+)([^)]*)\))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+    Layer layer;
+    std::istringstream arguments((*it)[2].str());
+    for (std::string word; arguments >> word;) {
+      if (word.rfind("xy_", 0) == 0)
+        layer.links.insert(word.substr(3));
+      else
+        layer.folder = word;
+    }
+    layers[(*it)[1].str().substr(3)] = layer;
+  }
+  return layers;
+}
+
+// Which layer's folder an included path names: its first part.
+std::string first_folder(const std::string& path) {
+  const auto slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// A quoted include is found relative to the including file first, before
+// any include root, so "../console/program.h" or a bare "program.h" would
+// reach past the layers. Every quoted include of the program's sources must
+// name a layer's folder: its own, or one its library links.
+TEST(LayerIncludes, EveryQuotedIncludeNamesALayerTheFileMaySee) {
+  const auto layers = declared_layers();
+  ASSERT_GE(layers.size(), 10u) << "the xy_layer() lines of CMakeLists.txt were not found";
+  std::map<std::string, std::string> layer_of_folder;
+  for (const auto& [name, layer] : layers) layer_of_folder[layer.folder] = name;
+
+  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  int files = 0;
+  for (const auto& [name, layer] : layers) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(XY4140_SOURCE_DIR) / layer.folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".h") continue;
+      ++files;
+      std::ifstream in(entry.path());
+      int line_number = 0;
+      for (std::string line; std::getline(in, line);) {
+        ++line_number;
+        std::smatch match;
+        if (!std::regex_search(line, match, include)) continue;
+        const std::string path = match[1].str();
+        SCOPED_TRACE(entry.path().string() + ":" + std::to_string(line_number) + ": " + path);
+        EXPECT_EQ(path.find(".."), std::string::npos) << "an include relative to the file";
+        const auto found = layer_of_folder.find(first_folder(path));
+        ASSERT_TRUE(found != layer_of_folder.end()) << "an include that names no layer's folder";
+        EXPECT_TRUE(found->second == name || layer.links.count(found->second) > 0)
+            << "layer " << name << " includes from " << found->second << " without linking it";
+      }
+    }
+  }
+  EXPECT_GT(files, 100);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "fakes/hook_keys.h"
 #include "fakes/program_rig.h"
 #include "fakes/recording_port.h"
-#include "platform/input/key_script.h"
+#include "input/key_script.h"
 
 namespace xy {
 namespace {
@@ -35,13 +35,13 @@ using testing::Cell;
 // Centres of the pen boxes and the lamps' first letters.
 constexpr Cell kPenUpBox{68, 15}, kPenDownBox{68, 21}, kAutoLamp{15, 12}, kRucneLamp{60, 12};
 
-std::vector<platform::ScriptKey> script(std::string_view text) {
-  auto parsed = platform::parse_key_script(text);
-  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) {
+std::vector<input::ScriptKey> script(std::string_view text) {
+  auto parsed = input::parse_key_script(text);
+  if (auto* error = std::get_if<input::ScriptError>(&parsed)) {
     ADD_FAILURE() << error->message;
     return {};
   }
-  return std::get<std::vector<platform::ScriptKey>>(parsed);
+  return std::get<std::vector<input::ScriptKey>>(parsed);
 }
 
 // A recording port with a jog clock of its own: it notes the clock's time
@@ -209,8 +209,8 @@ TEST(ManualControl, LeavingPutsStepDelayAndConsoleBack) {
   EXPECT_EQ(plotter.program.driver.settings.step_delay, 777);
   EXPECT_EQ(plotter.program.interpreter.state.pen_state, 'D') << "the pen stays as last set";
   EXPECT_EQ(plotter.port.last & driver::kPenBit, driver::kPenBit);
-  EXPECT_EQ(plotter.screen.foreground(), console::kWhite);
-  EXPECT_EQ(plotter.screen.background(), console::kBlue);
+  EXPECT_EQ(plotter.screen.foreground(), screen::kWhite);
+  EXPECT_EQ(plotter.screen.background(), screen::kBlue);
   // Text goes to the whole screen again: the lamp word at its screen place.
   EXPECT_EQ(plotter.text_at(15, 12, 4), "AUTO");
   EXPECT_EQ(plotter.attribute(kAutoLamp), kLitLamp);
@@ -223,21 +223,21 @@ TEST(ManualControl, NoStepBelowZeroFromAFractionalPosition) {
   struct Case {
     const char* name;
     const char* keys;
-    float hpgl::InterpreterState::*axis;
+    float hpgl::xy4140::InterpreterState::*axis;
     float position;
     std::uint16_t whole_step;
     Pulses pulses;
   } const cases[] = {
-      {"Left from 0.25", "R<Left*3>", &hpgl::InterpreterState::plot_x, 0.25f, 0, {}},
-      {"Down from 0.25", "R<Down*3>", &hpgl::InterpreterState::plot_y, 0.25f, 0, {}},
-      {"Left from 0.75", "R<Left*3>", &hpgl::InterpreterState::plot_x, 0.75f, 1, {"X-"}},
-      {"Down from 0.5", "R<Down*3>", &hpgl::InterpreterState::plot_y, 0.5f, 1, {"Y-"}},
+      {"Left from 0.25", "R<Left*3>", &hpgl::xy4140::InterpreterState::plot_x, 0.25f, 0, {}},
+      {"Down from 0.25", "R<Down*3>", &hpgl::xy4140::InterpreterState::plot_y, 0.25f, 0, {}},
+      {"Left from 0.75", "R<Left*3>", &hpgl::xy4140::InterpreterState::plot_x, 0.75f, 1, {"X-"}},
+      {"Down from 0.5", "R<Down*3>", &hpgl::xy4140::InterpreterState::plot_y, 0.5f, 1, {"Y-"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptPlotter plotter(c.keys);
     plotter.program.interpreter.state.*c.axis = c.position;
-    const bool x_axis = c.axis == &hpgl::InterpreterState::plot_x;
+    const bool x_axis = c.axis == &hpgl::xy4140::InterpreterState::plot_x;
     plotter.program.driver.drv_set_position(x_axis ? c.whole_step : 0, x_axis ? 0 : c.whole_step);
     plotter.play();
     EXPECT_EQ(plotter.port.pulses(), c.pulses);
@@ -246,16 +246,16 @@ TEST(ManualControl, NoStepBelowZeroFromAFractionalPosition) {
 }
 
 // The keyboard bytes of a cursor-block key: E0h, then the make or break code.
-std::vector<std::uint8_t> extended(std::uint8_t code) { return {platform::scan::kExtended, code}; }
+std::vector<std::uint8_t> extended(std::uint8_t code) { return {pc::scan::kExtended, code}; }
 std::vector<std::uint8_t> join(std::initializer_list<std::vector<std::uint8_t>> groups) {
   std::vector<std::uint8_t> bytes;
   for (const auto& group : groups) bytes.insert(bytes.end(), group.begin(), group.end());
   return bytes;
 }
-constexpr std::uint8_t kR = 0x13, kA = 0x1E, kBreak = platform::scan::kBreak;
+constexpr std::uint8_t kR = 0x13, kA = 0x1E, kBreak = pc::scan::kBreak;
 const std::vector<std::uint8_t> kTapR = {kR, kR | kBreak};
-const std::vector<std::uint8_t> kTapEsc = {platform::scan::kEscape,
-                                           platform::scan::kEscape | kBreak};
+const std::vector<std::uint8_t> kTapEsc = {pc::scan::kEscape,
+                                           pc::scan::kEscape | kBreak};
 
 // The hold loop may read last_scan between the E0h prefix of a repeat and
 // its make code: the prefix alone keeps the key down.
@@ -266,15 +266,15 @@ TEST(ManualControl, TheExtendedPrefixKeepsAHoldGoing) {
     Pulses pulses;
     std::uint64_t pen_commands;
   } const cases[] = {
-      {"Up", platform::scan::kUp, repeated("Y+", 4), 0},
-      {"PgDn", platform::scan::kPageDown, {}, 1},
+      {"Up", pc::scan::kUp, repeated("Y+", 4), 0},
+      {"PgDn", pc::scan::kPageDown, {}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Plotter<HookKeys> plotter;
     plotter.keys.at_key_read = {kTapR, extended(c.make), kTapEsc};
     plotter.keys.during_hold = [&c](int read, console::KeyboardHook& hook) {
-      const std::uint8_t bytes[] = {platform::scan::kExtended, c.make, platform::scan::kExtended,
+      const std::uint8_t bytes[] = {pc::scan::kExtended, c.make, pc::scan::kExtended,
                                     static_cast<std::uint8_t>(c.make | kBreak)};
       if (read < 4) hook.kbd_hook(bytes[read]);
     };
@@ -292,19 +292,19 @@ TEST(ManualControl, AKeyPressedDuringAHoldEndsItAndNeverReachesTheBuffer) {
     std::vector<std::uint8_t> press, release;
   } const cases[] = {
       {"the letter A, which would leave", {kA}, {kA | kBreak}},
-      {"Esc, which would leave", {platform::scan::kEscape}, {platform::scan::kEscape | kBreak}},
-      {"another arrow", extended(platform::scan::kRight),
-       extended(platform::scan::kRight | kBreak)},
+      {"Esc, which would leave", {pc::scan::kEscape}, {pc::scan::kEscape | kBreak}},
+      {"another arrow", extended(pc::scan::kRight),
+       extended(pc::scan::kRight | kBreak)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Plotter<HookKeys> plotter;
     HookKeys& keys = plotter.keys;
-    keys.at_key_read = {kTapR, extended(platform::scan::kUp),
-                        join({c.release, extended(platform::scan::kUp | kBreak), kTapEsc})};
+    keys.at_key_read = {kTapR, extended(pc::scan::kUp),
+                        join({c.release, extended(pc::scan::kUp | kBreak), kTapEsc})};
     keys.during_hold = [&c](int read, console::KeyboardHook& hook) {
       if (read < 2) {
-        for (const std::uint8_t byte : extended(platform::scan::kUp)) hook.kbd_hook(byte);
+        for (const std::uint8_t byte : extended(pc::scan::kUp)) hook.kbd_hook(byte);
       } else if (read == 2) {
         for (const std::uint8_t byte : c.press) hook.kbd_hook(byte);
       }
@@ -321,16 +321,16 @@ TEST(ManualControl, TheHeldKeysBoxIsLitOnlyWhileItIsHeld) {
     std::uint8_t make;
     Cell centre, corner;
   } const cases[] = {
-      {"Up", platform::scan::kUp, {62, 15}, {60, 14}},
-      {"Down, at its limit", platform::scan::kDown, {62, 21}, {64, 22}},
-      {"Left, at its limit", platform::scan::kLeft, {56, 18}, {54, 19}},
-      {"Right", platform::scan::kRight, {68, 18}, {70, 17}},
+      {"Up", pc::scan::kUp, {62, 15}, {60, 14}},
+      {"Down, at its limit", pc::scan::kDown, {62, 21}, {64, 22}},
+      {"Left, at its limit", pc::scan::kLeft, {56, 18}, {54, 19}},
+      {"Right", pc::scan::kRight, {68, 18}, {70, 17}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> seen_while_held;
     Plotter<HookKeys> plotter;
-    const platform::ScreenModel& screen = plotter.screen;
+    const pc::ScreenModel& screen = plotter.screen;
     HookKeys& keys = plotter.keys;
     keys.at_key_read = {kTapR, extended(c.make), kTapEsc};
     keys.during_hold = [&](int read, console::KeyboardHook& hook) {
@@ -361,7 +361,7 @@ struct PacedPlotter : testing::StartedProgram<console::ScriptKeys, ClockedPort> 
   }
 
   testing::FakeJogClock& clock = port.clock;
-  platform::JogPacer pacer;
+  system::JogPacer pacer;
 };
 
 TEST(JogRate, HeldStepsComeAtTheJogRate) {

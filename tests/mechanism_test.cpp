@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter/mechanism.h"
+#include "plotter/mechanism.h"
 #include "fakes/plotter_rig.h"
-#include "platform/plotter/plotter_port.h"
+#include "plotter/plotter_port.h"
 
 namespace xy {
 namespace {
 
-using platform::Mechanism;
-using platform::StepPoint;
-using platform::Travel;
+using plotter::Mechanism;
+using plotter::StepPoint;
+using plotter::Travel;
 using testing::PlotterRig;
 
 // The port bytes of the cases below, by the port's named bits: the pen
@@ -199,7 +199,7 @@ TEST(Mechanism, ARunOfPulsesIsItsPulsesOneByOne) {
 // What a mechanism tells its listener, as text. By default a straight line
 // is told corner by corner (MechanismListener::went_straight); `whole`
 // notes it as one line instead.
-class EventListener : public platform::MechanismListener {
+class EventListener : public plotter::MechanismListener {
  public:
   explicit EventListener(bool whole = false) : whole_(whole) {}
   void pen_changed(StepPoint at, bool pen_down) override {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "console/operator_keys.h"
-#include "console/screen.h"
-#include "platform/system/enter_key.h"
-#include "platform/system/text_output.h"
+#include "screen/screen.h"
+#include "system/enter_key.h"
+#include "system/text_output.h"
 
 namespace xy {
 namespace {
@@ -25,9 +25,9 @@ std::string contents(std::FILE* stream) {
 }
 
 // The screen as SP leaves it while it waits.
-void show_prompt(platform::ScreenModel& model) {
-  console::Screen screen(model);
-  screen.draw_box(1, 1, 80, 25, console::kBlue, console::kWhite, console::kDoubleFrame);
+void show_prompt(pc::ScreenModel& model) {
+  screen::Screen screen(model);
+  screen.draw_box(1, 1, 80, 25, screen::kBlue, screen::kWhite, screen::kDoubleFrame);
   screen.set_window(1, 1, 80, 25);
   screen.put_text_at(10, 23, "Je nutne vlozit pero c: ");
   screen.put_text_at(34, 23, "  2");
@@ -38,14 +38,14 @@ TEST(OperatorKeys, ShowsThePromptAndWaitsForEnterOnTheTerminal) {
   char terminal[] = "/tmp/xy4140_terminal_XXXXXX";
   ::close(::mkstemp(terminal));
   std::ofstream(terminal) << "x\n";  // a key, then Enter
-  platform::ScreenModel model;
+  pc::ScreenModel model;
   show_prompt(model);
   std::FILE* messages = std::tmpfile();
-  platform::StreamOutput output(messages);
-  platform::TerminalEnterKey enter(terminal);
+  system::StreamOutput output(messages);
+  system::TerminalEnterKey enter(terminal);
   console::OperatorKeys keys(model, output, enter);
   EXPECT_FALSE(keys.key_waiting()) << "a batch run is never cancelled";
-  EXPECT_EQ(keys.read_key(), platform::key::kEnter);
+  EXPECT_EQ(keys.read_key(), pc::key::kEnter);
   EXPECT_EQ(contents(messages),
             "xy4140: Je nutne vlozit pero c:   2\n"
             "xy4140: Po vymene stiskni libovolnou klavesu.\n"
@@ -67,11 +67,11 @@ TEST(OperatorKeys, WithoutATerminalAPenChangeIsAnError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScreenModel model;
+    pc::ScreenModel model;
     show_prompt(model);
     std::FILE* messages = std::tmpfile();
-    platform::StreamOutput output(messages);
-    platform::TerminalEnterKey enter(c.terminal);
+    system::StreamOutput output(messages);
+    system::TerminalEnterKey enter(c.terminal);
     console::OperatorKeys keys(model, output, enter);
     EXPECT_THROW(keys.read_key(), console::NoOperator);
     std::fclose(messages);

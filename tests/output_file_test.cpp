@@ -19,14 +19,14 @@
 
 #include "fakes/files.h"
 #include "fakes/scratch_folder.h"
-#include "platform/system/output_file.h"
+#include "system/output_file.h"
 
 namespace xy {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::OutputFile;
-using platform::OutputKind;
+using system::OutputFile;
+using system::OutputKind;
 
 class OutputFileTest : public testing::ScratchFolderTest {
  public:
@@ -228,7 +228,7 @@ TEST_F(OutputFileTest, PathsThatCannotBeOutputs) {
     SCOPED_TRACE(c.name);
     // Root may write to a read-only file, and so replace it.
     if (c.path == path("read-only.svg") && ::geteuid() == 0) continue;
-    auto resolved = platform::resolve_output(c.path);
+    auto resolved = system::resolve_output(c.path);
     ASSERT_TRUE(std::holds_alternative<std::string>(resolved));
     EXPECT_NE(std::get<std::string>(resolved).find(c.reason), std::string::npos)
         << std::get<std::string>(resolved);
@@ -243,7 +243,7 @@ TEST_F(OutputFileTest, OneFileByAnyNameHasOneIdentity) {
   fs::create_hard_link(path("plot.hpg"), path("hard.hpg"));
   fs::create_symlink("plot.hpg", path("soft.hpg"));
   const auto identity = [](const std::string& p) {
-    return std::get<platform::OutputTarget>(platform::resolve_output(p)).identity;
+    return std::get<system::OutputTarget>(system::resolve_output(p)).identity;
   };
   struct Case {
     const char* name;
@@ -261,7 +261,7 @@ TEST_F(OutputFileTest, OneFileByAnyNameHasOneIdentity) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(identity(c.first) == identity(c.second), c.same);
   }
-  EXPECT_EQ(*platform::identity_of_existing(path("soft.hpg")), identity(path("plot.hpg")));
+  EXPECT_EQ(*system::identity_of_existing(path("soft.hpg")), identity(path("plot.hpg")));
 }
 
 }  // namespace

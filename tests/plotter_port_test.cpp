@@ -13,15 +13,15 @@
 
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/ppdev_port.h"
-#include "platform/plotter/trace.h"
+#include "plotter/plotter_port.h"
+#include "plotter/ppdev_port.h"
+#include "plotter/trace.h"
 
 namespace xy {
 namespace {
 
 // A device that notes each byte and when it came.
-class RecordingDevice : public platform::PortDevice {
+class RecordingDevice : public plotter::PortDevice {
  public:
   void write(std::uint8_t byte) override {
     timespec now{};
@@ -55,10 +55,10 @@ TEST(PlotterPort, TraceAndDeviceSeeEveryAccessInOrder) {
   ::close(::mkstemp(trace_path));
   RecordingDevice device;
   {
-    platform::TraceWriter trace;
+    plotter::TraceWriter trace;
     ASSERT_EQ(trace.open(trace_path), "");
     // Pace real with waits of a few periods: the whole path a real port takes.
-    platform::PlotterPort port(&device, platform::Pace::kReal, &trace);
+    plotter::PlotterPort port(&device, plotter::Pace::kReal, &trace);
     driver::Driver driver(port);
     plot(driver);
     EXPECT_EQ(port.read_data(), reference.read_data());
@@ -79,7 +79,7 @@ TEST(PlotterPort, TraceAndDeviceSeeEveryAccessInOrder) {
 // A lower bound only: a busy machine makes a strobe late, never early.
 TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
   RecordingDevice device;
-  platform::PlotterPort port(&device, platform::Pace::kReal, nullptr);
+  plotter::PlotterPort port(&device, plotter::Pace::kReal, nullptr);
   driver::Driver driver(port);
   driver.settings.step_delay = 1193;  // 1194 periods: 1.0007 ms
   for (int i = 0; i < 20; ++i) driver.drv_step(driver::kYUp);
@@ -92,11 +92,11 @@ TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
 
 // A device whose write number `fail_at` (from 0) fails, as an unplugged
 // cable would.
-class FailingDevice : public platform::PortDevice {
+class FailingDevice : public plotter::PortDevice {
  public:
   explicit FailingDevice(int fail_at) : fail_at_(fail_at) {}
   void write(std::uint8_t) override {
-    if (writes_++ == fail_at_) throw platform::DeviceError{"write failed"};
+    if (writes_++ == fail_at_) throw plotter::DeviceError{"write failed"};
   }
   std::uint16_t address() const override { return 0x378; }
 
@@ -119,11 +119,11 @@ TEST(PlotterPort, AFailedWriteCountsOnlyTheStepsWhoseStrobeWentOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
     FailingDevice device(c.fail_at);
-    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr);
+    plotter::PlotterPort port(&device, plotter::Pace::kNone, nullptr);
     driver::Driver driver(port);
     driver.settings.step_delay = 0;
     EXPECT_THROW(
-        for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp), platform::DeviceError);
+        for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp), plotter::DeviceError);
     EXPECT_EQ(port.mechanism().steps_y(), c.steps);
     EXPECT_EQ(port.mechanism().position().y, static_cast<std::int32_t>(c.steps));
   }

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "driver/port.h"
-#include "platform/plotter/ppdev_port.h"
-#include "platform/system/way_out.h"
+#include "plotter/ppdev_port.h"
+#include "system/way_out.h"
 
 namespace xy {
 namespace {
 
-using platform::PpdevPort;
+using plotter::PpdevPort;
 
 // Bytes of a pulse by the port's named bits: pen down and X+ (its strobe
 // too), pen down and Y+.
@@ -33,7 +33,7 @@ constexpr auto kPenYUp = static_cast<std::uint8_t>(driver::kPenBit | driver::kYU
 
 // Records each call as a line ("ioctl PPWDATA 07"); a call named in
 // `failures` fails with that errno instead.
-class RecordingCalls : public platform::PpdevCalls {
+class RecordingCalls : public plotter::PpdevCalls {
  public:
   int open(const char* path, int) override {
     calls.push_back(std::string("open ") + path);
@@ -237,7 +237,7 @@ TEST(PpdevPort, AFailedWriteIsAnErrorNamingThePort) {
   try {
     port->write(kPenYUp);
     FAIL() << "no error";
-  } catch (const platform::DeviceError& error) {
+  } catch (const plotter::DeviceError& error) {
     EXPECT_NE(error.message.find("/dev/parport0"), std::string::npos) << error.message;
   }
 }
@@ -249,13 +249,13 @@ TEST(PpdevPort, CrashPenLiftWritesTheLastByteWithThePenUpThenReleases) {
   port->write(kPenXUp);
   port->write(kStrobePenXUp);
   calls.calls.clear();
-  platform::run_crash_actions();
+  system::run_crash_actions();
   EXPECT_EQ(calls.calls,
             (std::vector<std::string>{"ioctl PPWDATA 0b", "ioctl PPRELEASE", "close"}));
   calls.calls.clear();
   port.reset();
   EXPECT_TRUE(calls.calls.empty()) << "released once only";
-  platform::run_crash_actions();
+  system::run_crash_actions();
   EXPECT_TRUE(calls.calls.empty()) << "no pen lift once the port is closed";
 }
 

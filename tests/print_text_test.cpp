@@ -15,7 +15,7 @@
 #include "fakes/move_trace.h"
 #include "fakes/program_rig.h"
 #include "fakes/recording_port.h"
-#include "platform/input/key_script.h"
+#include "input/key_script.h"
 
 namespace xy {
 namespace {
@@ -27,8 +27,8 @@ using testing::RecordingPort;
 constexpr bool kUp = false;
 constexpr bool kDown = true;
 
-std::vector<platform::ScriptKey> script(const std::string& text) {
-  return std::get<std::vector<platform::ScriptKey>>(platform::parse_key_script(text));
+std::vector<input::ScriptKey> script(const std::string& text) {
+  return std::get<std::vector<input::ScriptKey>>(input::parse_key_script(text));
 }
 
 // The program after start-up (the plotter initialized, the pen up at
@@ -120,14 +120,14 @@ TEST(PrintText, ZEndsThePrintingAfterTheByteDrawn) {
 TEST(PrintText, RestoresTheSpeedTheLampAndTheUprightFont) {
   Printer printer("AB");
   printer.program.driver.settings.step_delay = 9650;  // as VS10 left it
-  printer.screen.set_background(console::kBlue);
+  printer.screen.set_background(screen::kBlue);
   printer.program.screen.put_text_at(10, 21, "Neznamy prikaz: XX;");
   printer.program.print_text();
   EXPECT_EQ(printer.program.driver.settings.step_delay, 9650);
   EXPECT_EQ(printer.program.driver.settings.text_mode, 0);
-  EXPECT_EQ(printer.screen.at(15, 12).attribute >> 4, console::kCyan) << "AUTO lit again";
+  EXPECT_EQ(printer.screen.at(15, 12).attribute >> 4, screen::kCyan) << "AUTO lit again";
   EXPECT_EQ(printer.screen.row_text(21).substr(9, 32), std::string(32, ' '));
-  EXPECT_EQ(printer.screen.background(), console::kBlue);
+  EXPECT_EQ(printer.screen.background(), screen::kBlue);
   for (const auto& event : printer.port.events) {
     if (event.kind == testing::PortEvent::kWait) {
       EXPECT_EQ(event.value, 8000) << "no dot in AB: every wait is a step's";
@@ -144,9 +144,9 @@ TEST(PrintText, TheAutoLampIsOutWhilePrinting) {
     text_modes.push_back(started.program.driver.settings.text_mode);
   };
   started.program.print_text();  // no file: one key test, after the end is read
-  EXPECT_EQ(lamp_backgrounds, std::vector<int>{console::kBlue});
+  EXPECT_EQ(lamp_backgrounds, std::vector<int>{screen::kBlue});
   EXPECT_EQ(text_modes, std::vector<std::uint16_t>{1});
-  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, console::kCyan);
+  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, screen::kCyan);
 }
 
 TEST(PrintText, UsesTheCharacterSizeOfTheLastSi) {
@@ -171,7 +171,7 @@ TEST(PrintText, WithNoFileOpenOnlyTheCarriageReturnMoves) {
   testing::StartedProgram<console::ScriptKeys> started(script(""));
   started.program.print_text();
   EXPECT_EQ(started.port.events, Printer::turned_text("\r"));
-  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, console::kCyan);
+  EXPECT_EQ(started.screen.at(15, 12).attribute >> 4, screen::kCyan);
 }
 
 TEST(PrintText, ALaterLabelIsUprightAgain) {

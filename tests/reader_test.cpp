@@ -75,7 +75,7 @@ TEST(Reader, TextBeyondTheBoundIsCutAndFlagged) {
   rig.state().cmd_buf[0] = '\0';
   ASSERT_EQ(rig.interpreter().read_command(), 0);
   EXPECT_TRUE(rig.state().cmd_too_long);
-  EXPECT_EQ(rig.state().cmd_length, hpgl::kCommandCapacity);
+  EXPECT_EQ(rig.state().cmd_length, hpgl::xy4140::kCommandCapacity);
   rig.state().cmd_buf[0] = '\0';
   rig.state().cmd_length = 0;
   rig.state().cmd_too_long = false;

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fakes/shell.h"
-#include "platform/input/command_line.h"
+#include "input/command_line.h"
 
 namespace xy {
 namespace {
@@ -94,7 +94,7 @@ TEST_F(Readme, TheFirstSetUpCommandRunsTheSimulatorOnAnExample) {
 }
 
 TEST_F(Readme, NamesEveryOption) {
-  const std::string usage = platform::usage_text();
+  const std::string usage = input::usage_text();
   const std::regex option("(^|[ ,])(--?[a-z][a-z-]*)");
   std::set<std::string> options;
   for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)

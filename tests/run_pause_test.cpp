@@ -158,8 +158,8 @@ TEST(RunPause, ZAtThePauseEndsTheRunWithThePenUpAndSaysWhere) {
 TEST(RunPause, RVisitsManualControlAndTravelsBackPenUp) {
   const std::vector<PortEvent> whole = whole_run(kSquare);
   testing::TypingRig rig;
-  rig.keys.answers = {testing::kR,          platform::key::kUp,       platform::key::kUp,
-                      platform::key::kRight, platform::key::kPageDown, platform::key::kEscape};
+  rig.keys.answers = {testing::kR,          pc::key::kUp,       pc::key::kUp,
+                      pc::key::kRight, pc::key::kPageDown, pc::key::kEscape};
   std::string lamp_after;
   rig.port.on_strobe = [&](int strobe) {
     if (strobe == 15) rig.keys.type(testing::kSpace);
@@ -301,7 +301,7 @@ TEST(RunPause, TheHpglDialectPausesBetweenMovesToo) {
   constexpr const char* kDrawing = "IN;SP1;PU0,0;PD160,0,160,160,0,160;PU;";
   const auto hpgl_run = [&](std::function<void(testing::TypingRig&)> prepare) {
     testing::TypingRig rig;
-    rig.program->dialect = console::Dialect::kHpgl;
+    rig.program->dialect = console::DialectName::kHpgl;
     prepare(rig);
     rig.open_drawing(kDrawing);
     rig.program->run_drawing();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "fakes/rig.h"
 
 namespace xy {
@@ -18,8 +18,8 @@ TEST(ScreenPrimitives, PutNumberAtWritesSixCells) {
   } cases[] = {{0, "     0"}, {12345, " 12345"}, {-1, "    -1"}, {-32768, "-32768"}, {32767, " 32767"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    platform::ScreenModel model;
-    console::Screen screen(model);
+    pc::ScreenModel model;
+    screen::Screen screen(model);
     screen.put_text_at(1, 1, "XXXXXXXX");
     screen.put_number_at(1, 1, c.value);
     EXPECT_EQ(model.row_text(1).substr(0, 8), std::string(c.cells) + "XX");
@@ -38,8 +38,8 @@ TEST(ScreenPrimitives, ShowPositionWritesBothRowsAtColumn40) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScreenModel model;
-    console::Screen screen(model);
+    pc::ScreenModel model;
+    screen::Screen screen(model);
     screen.put_text_at(39, 12, "XXXXXXXXXX");
     screen.put_text_at(39, 13, "XXXXXXXXXX");
     screen.show_position(c.x, c.y);
@@ -52,9 +52,9 @@ TEST(ScreenPrimitives, ShowPositionWritesBothRowsAtColumn40) {
 }
 
 TEST(ScreenPrimitives, FullScreenBoxDoesNotScroll) {
-  platform::ScreenModel model;
-  console::Screen screen(model);
-  screen.draw_box(1, 1, 80, 25, console::kBlue, console::kWhite, console::kDoubleFrame);
+  pc::ScreenModel model;
+  screen::Screen screen(model);
+  screen.draw_box(1, 1, 80, 25, screen::kBlue, screen::kWhite, screen::kDoubleFrame);
   const auto snapshot = model.snapshot();
   EXPECT_EQ(snapshot.cursor_column, 2);
   EXPECT_EQ(snapshot.cursor_row, 2);
@@ -72,9 +72,9 @@ TEST(ScreenPrimitives, FullScreenBoxDoesNotScroll) {
 }
 
 TEST(ScreenPrimitives, SmallSingleBoxAndItsWindow) {
-  platform::ScreenModel model;
-  console::Screen screen(model);
-  screen.draw_box(60, 14, 64, 16, console::kGreen, console::kLightMagenta, console::kSingleFrame);
+  pc::ScreenModel model;
+  screen::Screen screen(model);
+  screen.draw_box(60, 14, 64, 16, screen::kGreen, screen::kLightMagenta, screen::kSingleFrame);
   screen.put_char_at(3, 2, 0x1E);
   EXPECT_EQ(model.row_text(14).substr(59, 15), "┌───┐");
   EXPECT_EQ(model.row_text(15).substr(59, 11), "│ ▲ │");
@@ -84,7 +84,7 @@ TEST(ScreenPrimitives, SmallSingleBoxAndItsWindow) {
 }
 
 TEST(ScreenModel, ConsoleOperationRules) {
-  platform::ScreenModel model;
+  pc::ScreenModel model;
   model.set_window(10, 10, 12, 11);
   model.write_text("abcdefg");
   // Wraps within the window and scrolls it: "abc" scrolled away.
@@ -119,7 +119,7 @@ TEST(ScreenModel, WriteTextsIsEachPositionAndWriteInTurn) {
   struct Case {
     const char* name;
     Window window;
-    std::vector<platform::PlacedText> texts;
+    std::vector<pc::PlacedText> texts;
   };
   const Case cases[] = {
       {"the position of a drawing's move", {1, 1, 80, 25},
@@ -134,11 +134,11 @@ TEST(ScreenModel, WriteTextsIsEachPositionAndWriteInTurn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::ScreenModel at_once, one_by_one;
-    for (platform::ScreenModel* model : {&at_once, &one_by_one}) {
+    pc::ScreenModel at_once, one_by_one;
+    for (pc::ScreenModel* model : {&at_once, &one_by_one}) {
       model->set_window(c.window.left, c.window.top, c.window.right, c.window.bottom);
-      model->set_background(console::kCyan);
-      model->set_foreground(console::kLightRed);
+      model->set_background(screen::kCyan);
+      model->set_foreground(screen::kLightRed);
     }
     at_once.write_texts(c.texts);
     for (const auto& text : c.texts) {
@@ -149,7 +149,7 @@ TEST(ScreenModel, WriteTextsIsEachPositionAndWriteInTurn) {
     EXPECT_EQ(actual.cells, expected.cells);
     EXPECT_EQ(actual.cursor_column, expected.cursor_column);
     EXPECT_EQ(actual.cursor_row, expected.cursor_row);
-    EXPECT_NE(actual.cells, platform::ScreenModel().snapshot().cells) << "something was written";
+    EXPECT_NE(actual.cells, pc::ScreenModel().snapshot().cells) << "something was written";
   }
 }
 

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "console/script_keys.h"
-#include "platform/input/key_script.h"
+#include "input/key_script.h"
 
 namespace xy {
 namespace {
 
 console::ScriptKeys script_keys(std::string_view text) {
-  auto parsed = platform::parse_key_script(text);
-  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) ADD_FAILURE() << error->message;
-  return console::ScriptKeys(std::get<std::vector<platform::ScriptKey>>(parsed));
+  auto parsed = input::parse_key_script(text);
+  if (auto* error = std::get_if<input::ScriptError>(&parsed)) ADD_FAILURE() << error->message;
+  return console::ScriptKeys(std::get<std::vector<input::ScriptKey>>(parsed));
 }
 
 TEST(ScriptKeysHold, AHeldKeyLastsItsPassesThenReleases) {
@@ -52,7 +52,7 @@ TEST(ScriptKeysHold, OutsideAHoldLoopAHeldKeyIsOnePress) {
   EXPECT_EQ(keys.read_key(), 0x5000);
   EXPECT_FALSE(keys.key_waiting());
   EXPECT_EQ(keys.read_key(), 0x2D78);
-  EXPECT_THROW(keys.read_key(), platform::KeysExhausted);
+  EXPECT_THROW(keys.read_key(), pc::KeysExhausted);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 #include "fakes/files.h"
 #include "fakes/vterm_terminal.h"
-#include "platform/system/signals.h"
+#include "system/signals.h"
 
 namespace xy {
 namespace {
@@ -53,8 +53,8 @@ struct Case {
 
 // One row: the program at the menu with the pen down, then the signal.
 void run_row(const Case& c, const fs::path& folder) {
-  const bool crash = platform::is_crash_signal(c.signal);
-  EXPECT_TRUE(crash || platform::is_stop_signal(c.signal));
+  const bool crash = system::is_crash_signal(c.signal);
+  EXPECT_TRUE(crash || system::is_stop_signal(c.signal));
   const std::string trace = (folder / "plot.trace").string();
   const std::string svg = (folder / "plot.svg").string();
   fs::remove(trace);
@@ -142,7 +142,7 @@ TEST(SignalWaysOut, ARepeatedStopTakesTheCrashPathOnlyWhenTheMainFlowIsStuck) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(platform::repeat_takes_crash_path(row.leaving, row.since_first), row.crash);
+    EXPECT_EQ(system::repeat_takes_crash_path(row.leaving, row.since_first), row.crash);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(SignalWaysOut, EverySignalWhoseDefaultEndsTheProcessIsHandled) {
                         SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN, SIGRTMAX};
   for (int signal : ending) {
     SCOPED_TRACE(::strsignal(signal));
-    EXPECT_TRUE(platform::is_stop_signal(signal) != platform::is_crash_signal(signal));
+    EXPECT_TRUE(system::is_stop_signal(signal) != system::is_crash_signal(signal));
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "console/drawing_progress.h"
 #include "fakes/typing_rig.h"
-#include "platform/input/command_line.h"
+#include "input/command_line.h"
 
 namespace xy {
 namespace {
@@ -179,20 +179,20 @@ TEST(StartAt, CommandLine) {
     std::vector<const char*> argv = {"xy4140"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(argv.back());
-    const auto parsed = platform::parse_command_line(static_cast<int>(argv.size()), argv.data());
+    const auto parsed = input::parse_command_line(static_cast<int>(argv.size()), argv.data());
     if (!c.ok) {
-      ASSERT_TRUE(std::holds_alternative<platform::CommandLineError>(parsed));
-      EXPECT_NE(std::get<platform::CommandLineError>(parsed).message.find("--start-at"),
+      ASSERT_TRUE(std::holds_alternative<input::CommandLineError>(parsed));
+      EXPECT_NE(std::get<input::CommandLineError>(parsed).message.find("--start-at"),
                 std::string::npos);
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<platform::Options>(parsed));
-    const auto& start = std::get<platform::Options>(parsed).start_at;
+    ASSERT_TRUE(std::holds_alternative<input::Options>(parsed));
+    const auto& start = std::get<input::Options>(parsed).start_at;
     ASSERT_TRUE(start);
     EXPECT_EQ(start->by_byte, c.by_byte);
     EXPECT_EQ(start->value, c.value);
   }
-  EXPECT_NE(platform::usage_text().find("--start-at N"), std::string::npos);
+  EXPECT_NE(input::usage_text().find("--start-at N"), std::string::npos);
 }
 
 }  // namespace

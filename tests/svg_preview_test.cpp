@@ -23,13 +23,13 @@
 #include "driver/driver.h"
 #include "fakes/files.h"
 #include "fakes/plotter_rig.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/svg.h"
+#include "plotter/plotter_port.h"
+#include "preview/svg.h"
 
 namespace xy {
 namespace {
 
-using platform::StepPoint;
+using plotter::StepPoint;
 
 bool tool_present(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -145,7 +145,7 @@ double distance_to_stroke(StepPoint p, const std::vector<StepPoint>& stroke) {
 }
 
 // The travel of the drawings below: 400 x 400 mm.
-constexpr platform::Travel kTravel{4000, 4000};
+constexpr plotter::Travel kTravel{4000, 4000};
 
 TEST(SvgPreview, ASmallCircleKeepsItsChordsWithinTwoHundredthsOfAMillimetre) {
   struct Case {
@@ -203,7 +203,7 @@ TEST(SvgPreview, FitCropsTheViewToTheDrawingWithAMargin) {
 }
 
 TEST(SvgPreview, APacedDrawingIsRewrittenWhileItIsDrawn) {
-  testing::DrawingRig p(kTravel, platform::Pace::kReal);
+  testing::DrawingRig p(kTravel, plotter::Pace::kReal);
   p.driver.settings.step_delay = 1;  // a few microseconds a step
   p.driver.settings.pen_delay = 1;
   const std::string svg = scratch("live.svg");

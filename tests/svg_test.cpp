@@ -21,18 +21,18 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/system/way_out.h"
+#include "plotter/plotter_port.h"
+#include "system/way_out.h"
 #include "fakes/files.h"
 #include "fakes/plotter_rig.h"
-#include "platform/plotter/svg.h"
+#include "preview/svg.h"
 
 namespace xy {
 namespace {
 
-using platform::Mechanism;
-using platform::StepPoint;
-using platform::Travel;
+using plotter::Mechanism;
+using plotter::StepPoint;
+using plotter::Travel;
 using testing::DrawingRig;
 
 // The polylines' point lists of an SVG text, in order.
@@ -170,7 +170,7 @@ double distance_to_segment(StepPoint p, StepPoint a, StepPoint b) {
 // A port that notes the carriage's place after every pulse.
 class PlaceRecorder : public driver::Port {
  public:
-  explicit PlaceRecorder(platform::PlotterPort& inner) : inner_(inner) {}
+  explicit PlaceRecorder(plotter::PlotterPort& inner) : inner_(inner) {}
   void write_data(std::uint8_t byte) override { inner_.write_data(byte); }
   std::uint8_t read_data() override { return inner_.read_data(); }
   void wait(std::uint16_t count) override { inner_.wait(count); }
@@ -182,7 +182,7 @@ class PlaceRecorder : public driver::Port {
   std::vector<StepPoint> places;
 
  private:
-  platform::PlotterPort& inner_;
+  plotter::PlotterPort& inner_;
 };
 
 // Asks for a stop (as SIGTERM would) at the end of pulse `last`, of a
@@ -190,9 +190,9 @@ class PlaceRecorder : public driver::Port {
 class PulseStop {
  public:
   explicit PulseStop(std::uint64_t last) : last_(last) {}
-  ~PulseStop() { platform::g_stop_signal.store(0); }
+  ~PulseStop() { system::g_stop_signal.store(0); }
   void pulse() {
-    if (++pulses_ == last_) platform::g_stop_signal.store(SIGTERM);
+    if (++pulses_ == last_) system::g_stop_signal.store(SIGTERM);
   }
 
  private:
@@ -200,7 +200,7 @@ class PulseStop {
   std::uint64_t pulses_ = 0;
 };
 
-class StoppingDevice : public platform::PortDevice {
+class StoppingDevice : public plotter::PortDevice {
  public:
   explicit StoppingDevice(std::uint64_t last_pulse) : stop_(last_pulse) {}
   void write(std::uint8_t byte) override {
@@ -214,7 +214,7 @@ class StoppingDevice : public platform::PortDevice {
 
 class StoppingPort : public PlaceRecorder {
  public:
-  StoppingPort(platform::PlotterPort& inner, std::uint64_t last_pulse)
+  StoppingPort(plotter::PlotterPort& inner, std::uint64_t last_pulse)
       : PlaceRecorder(inner), stop_(last_pulse) {}
   void step_pulse(std::uint8_t byte, std::uint16_t count) override {
     PlaceRecorder::step_pulse(byte, count);
@@ -325,8 +325,8 @@ TEST(SvgDrawing, APacedMoveIsDrawnAsAPreviewDrawsIt) {
     DrawingRig preview(Travel{4000, 4000});
     draw_path(preview.driver, path);
     StoppingDevice device(UINT64_MAX);
-    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
-    platform::SvgDrawing drawing(port.mechanism());
+    plotter::PlotterPort port(&device, plotter::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
+    preview::SvgDrawing drawing(port.mechanism());
     port.set_drawing(&drawing);
     driver::Driver driver(port);
     draw_path(driver, path);
@@ -344,15 +344,15 @@ TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
     DrawingRig reference(Travel{4000, 4000});
     StoppingPort pulse_by_pulse(reference.port, last_pulse);
     driver::Driver reference_driver(pulse_by_pulse);
-    EXPECT_THROW(draw_path(reference_driver, path), platform::EmergencyStop);
-    platform::g_stop_signal.store(0);
+    EXPECT_THROW(draw_path(reference_driver, path), system::EmergencyStop);
+    system::g_stop_signal.store(0);
 
     StoppingDevice device(last_pulse);
-    platform::PlotterPort port(&device, platform::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
-    platform::SvgDrawing drawing(port.mechanism());
+    plotter::PlotterPort port(&device, plotter::Pace::kNone, nullptr, Mechanism(Travel{4000, 4000}));
+    preview::SvgDrawing drawing(port.mechanism());
     port.set_drawing(&drawing);
     driver::Driver driver(port);
-    EXPECT_THROW(draw_path(driver, path), platform::EmergencyStop);
+    EXPECT_THROW(draw_path(driver, path), system::EmergencyStop);
     EXPECT_EQ(port.mechanism().position(), reference.port.mechanism().position());
     EXPECT_EQ(drawing.render(), reference.drawing.render());
   }

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/cp437.h"
-#include "platform/terminal/terminal_colours.h"
-#include "platform/terminal/terminal_renderer.h"
+#include "pc/cp437.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_renderer.h"
 
 namespace xy {
 namespace {
 
-using platform::Cell;
-using platform::FrameView;
+using pc::Cell;
+using terminal::FrameView;
 
 TEST(TerminalColours, ForegroundsInPcOrder) {
   struct Case {
@@ -34,7 +34,7 @@ TEST(TerminalColours, ForegroundsInPcOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::sgr_foreground(c.pc), c.sgr);
+    EXPECT_EQ(terminal::sgr_foreground(c.pc), c.sgr);
   }
 }
 
@@ -42,7 +42,7 @@ TEST(TerminalColours, BackgroundsInPcOrder) {
   const int expected[8] = {40, 44, 42, 46, 41, 45, 43, 47};  // black blue green cyan red magenta brown grey
   for (int pc = 0; pc < 8; ++pc) {
     SCOPED_TRACE(pc);
-    EXPECT_EQ(platform::sgr_background(pc), expected[pc]);
+    EXPECT_EQ(terminal::sgr_background(pc), expected[pc]);
   }
 }
 
@@ -73,7 +73,7 @@ TEST(Cp437, PrintableHalvesAgreeWithIconv) {
     char* out_pointer = reinterpret_cast<char*>(&out);
     std::size_t in_left = 1, out_left = sizeof out;
     ASSERT_NE(iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left), static_cast<std::size_t>(-1));
-    EXPECT_EQ(platform::cp437_to_unicode(static_cast<std::uint8_t>(c)), out);
+    EXPECT_EQ(pc::cp437_to_unicode(static_cast<std::uint8_t>(c)), out);
   }
   iconv_close(converter);
 }
@@ -85,9 +85,9 @@ TEST(Cp437, ControlCodesShowTheirGlyphs) {
   ASSERT_EQ(expected.size(), 32u);
   for (int c = 0; c < 32; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(platform::cp437_to_unicode(static_cast<std::uint8_t>(c)), expected[static_cast<std::size_t>(c)]);
+    EXPECT_EQ(pc::cp437_to_unicode(static_cast<std::uint8_t>(c)), expected[static_cast<std::size_t>(c)]);
   }
-  EXPECT_EQ(platform::cp437_to_unicode(0x7F), U'⌂');
+  EXPECT_EQ(pc::cp437_to_unicode(0x7F), U'⌂');
 }
 
 // A 3x2 screen: "AB►" white on blue (the ► yellow on cyan), " ╔x" below.
@@ -102,7 +102,7 @@ struct SmallScreen {
 TEST(TerminalRenderer, FullFrameOfASmallScreen) {
   SmallScreen screen;
   std::string out;
-  platform::render_frame(nullptr, screen.view(), out);
+  terminal::render_frame(nullptr, screen.view(), out);
   EXPECT_EQ(out,
             "\x1b[0m\x1b[2J\x1b[?25l"
             "\x1b[1;1H\x1b[0;97;44mAB\x1b[0;93;46m►"
@@ -113,7 +113,7 @@ TEST(TerminalRenderer, FullFrameOfASmallScreen) {
 TEST(TerminalRenderer, FullFrameWithTheCursorHidden) {
   SmallScreen screen;
   std::string out;
-  platform::render_frame(nullptr, screen.view(1, 1, false), out);
+  terminal::render_frame(nullptr, screen.view(1, 1, false), out);
   EXPECT_EQ(out.rfind("\x1b[?25h"), std::string::npos);
   EXPECT_EQ(out.substr(out.size() - 1), "x");  // the last cell ends it: nothing shows the cursor
 }
@@ -145,7 +145,7 @@ TEST(TerminalRenderer, DiffedFrames) {
     for (const auto& [index, cell] : c.changes) after.cells[static_cast<std::size_t>(index)] = cell;
     const FrameView before_view = before.view();
     std::string out;
-    platform::render_frame(&before_view, after.view(c.cursor_column, c.cursor_row, c.visible), out);
+    terminal::render_frame(&before_view, after.view(c.cursor_column, c.cursor_row, c.visible), out);
     EXPECT_EQ(out, c.bytes);
   }
 }
@@ -154,7 +154,7 @@ TEST(TerminalRenderer, CursorShownAgain) {
   SmallScreen screen;
   const FrameView hidden = screen.view(2, 1, false);
   std::string out;
-  platform::render_frame(&hidden, screen.view(3, 2, true), out);
+  terminal::render_frame(&hidden, screen.view(3, 2, true), out);
   EXPECT_EQ(out, "\x1b[2;3H\x1b[?25h");
 }
 
@@ -177,7 +177,7 @@ TEST(TerminalRenderer, NoticeIsWrappedToTheTerminalsWidth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
-    platform::render_notice(c.columns, c.rows, out);
+    terminal::render_notice(c.columns, c.rows, out);
     std::size_t row = 0;
     for (; row < c.lines.size(); ++row) {
       SCOPED_TRACE(row + 1);
@@ -196,15 +196,15 @@ TEST(TerminalRenderer, NoticeIsWrappedToTheTerminalsWidth) {
 TEST(TerminalRenderer, EnteringAndLeaving) {
   struct Case {
     const char* name;
-    platform::TerminalProfile profile;
+    terminal::TerminalProfile profile;
     const char* enter;
     const char* leave;
   };
-  platform::TerminalProfile xterm;
-  platform::TerminalProfile kitty;
+  terminal::TerminalProfile xterm;
+  terminal::TerminalProfile kitty;
   kitty.focus_events = true;
   kitty.kitty_flags = 31;
-  platform::TerminalProfile console;
+  terminal::TerminalProfile console;
   console.alternate_screen = false;
   console.linux_console = true;
   const Case cases[] = {
@@ -217,8 +217,8 @@ TEST(TerminalRenderer, EnteringAndLeaving) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(platform::enter_sequence(c.profile), c.enter);
-    EXPECT_EQ(platform::leave_sequence(c.profile), c.leave);
+    EXPECT_EQ(terminal::enter_sequence(c.profile), c.enter);
+    EXPECT_EQ(terminal::leave_sequence(c.profile), c.leave);
   }
 }
 

@@ -16,14 +16,14 @@
 
 #include "fakes/files.h"
 #include "fakes/scratch_folder.h"
-#include "platform/plotter/trace.h"
-#include "platform/system/way_out.h"
+#include "plotter/trace.h"
+#include "system/way_out.h"
 
 namespace xy {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::TraceWriter;
+using plotter::TraceWriter;
 
 class TraceWriterTest : public testing::ScratchFolderTest {
  public:
@@ -96,9 +96,9 @@ TEST_F(TraceWriterTest, ACrashWritesOutTheBufferAndThePenLift) {
     trace.out(0x05);
     trace.wait(4000);
     // The handler's actions, as a crash signal runs them.
-    platform::run_crash_actions();
+    system::run_crash_actions();
     EXPECT_EQ(testing::read_file(path_), "out 00\nwait 1500\nout 04\nout 05\nwait 4000\nout 01\n");
-    platform::run_crash_actions();  // once only
+    system::run_crash_actions();  // once only
   }
   EXPECT_EQ(testing::read_file(path_), "out 00\nwait 1500\nout 04\nout 05\nwait 4000\nout 01\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 1);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/system/jog_clock.h"
+#include "system/jog_clock.h"
 
 namespace xy::testing {
 
-class FakeJogClock final : public platform::JogClock {
+class FakeJogClock final : public system::JogClock {
  public:
   std::int64_t now() override { return time; }
   void sleep_until(std::int64_t deadline) override {

@@ -16,13 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard_hook.h"
-#include "platform/pc/keys.h"
-#include "platform/pc/scan_code_sink.h"
-#include "platform/terminal/key_source.h"
+#include "pc/keys.h"
+#include "pc/scan_code_sink.h"
+#include "terminal/key_source.h"
 
 namespace xy::testing {
 
-class HookKeys : public platform::Keys, public platform::ScanCodeSink {
+class HookKeys : public pc::Keys, public pc::ScanCodeSink {
  public:
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
@@ -30,7 +30,7 @@ class HookKeys : public platform::Keys, public platform::ScanCodeSink {
     buffered_at_read.push_back(hook.bios.peek());
     for (;;) {
       if (auto code = hook.bios.pop()) return *code;
-      if (next_ >= at_key_read.size()) throw platform::KeysExhausted{};
+      if (next_ >= at_key_read.size()) throw pc::KeysExhausted{};
       feed(at_key_read[next_++]);
     }
   }
@@ -38,7 +38,7 @@ class HookKeys : public platform::Keys, public platform::ScanCodeSink {
   std::uint8_t last_scan() override {
     if (scan_reads_ >= kMostScanReads) {
       ADD_FAILURE() << "a hold that never ends";
-      throw platform::KeysExhausted{};
+      throw pc::KeysExhausted{};
     }
     if (during_hold) during_hold(scan_reads_, hook);
     ++scan_reads_;
@@ -57,7 +57,7 @@ class HookKeys : public platform::Keys, public platform::ScanCodeSink {
   void feed(const std::vector<std::uint8_t>& bytes) {
     for (const std::uint8_t byte : bytes) {
       if (source)
-        source->push(byte, platform::KeyClock::time_point{});
+        source->push(byte, terminal::KeyClock::time_point{});
       else
         hook.kbd_hook(byte);
     }
@@ -69,7 +69,7 @@ class HookKeys : public platform::Keys, public platform::ScanCodeSink {
   // What the key buffer held when each key read began.
   std::vector<std::optional<std::uint16_t>> buffered_at_read;
   // The decoder the bytes go through, not owned; none: they are scan codes.
-  platform::KeySource* source = nullptr;
+  terminal::KeySource* source = nullptr;
   int stops = 0;
 
  private:

@@ -9,26 +9,26 @@
 #include <functional>
 #include <string>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
-#include "hpgl/interpreter.h"
-#include "platform/system/input_file.h"
-#include "platform/pc/keys.h"
-#include "platform/pc/screen_model.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "system/input_file.h"
+#include "pc/keys.h"
+#include "pc/screen_model.h"
 
 namespace xy::testing {
 
 // Keys handed out in order; a read with none left answers Enter. No key is
 // ever waiting.
-class QueuedKeys : public platform::Keys {
+class QueuedKeys : public pc::Keys {
  public:
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
   std::uint16_t read_key() override {
     ++reads;
     if (on_read) on_read();
-    if (keys.empty()) return platform::key::kEnter;
+    if (keys.empty()) return pc::key::kEnter;
     const std::uint16_t key = keys.front();
     keys.pop_front();
     return key;
@@ -50,11 +50,11 @@ template <class PortType, class KeysType>
 struct InterpreterRigOver {
   PortType port;
   driver::Driver driver{port};
-  platform::ScreenModel model;
-  console::Screen screen{model};
+  pc::ScreenModel model;
+  screen::Screen screen{model};
   KeysType keys;
-  platform::InputFile file;
-  hpgl::Interpreter interpreter{driver, screen, keys, file};
+  system::InputFile file;
+  hpgl::xy4140::Interpreter interpreter{driver, screen, keys, file};
 
   InterpreterRigOver() {
     driver.settings.step_delay = 4000;

@@ -8,36 +8,36 @@
 
 #include "console/program.h"
 #include "driver/driver.h"
-#include "platform/pc/screen_model.h"
-#include "platform/plotter/mechanism.h"
-#include "platform/plotter/plotter_port.h"
-#include "platform/plotter/svg.h"
+#include "pc/screen_model.h"
+#include "plotter/mechanism.h"
+#include "plotter/plotter_port.h"
+#include "preview/svg.h"
 
 namespace xy::testing {
 
 // The driver over the simulated plotter, the carriage at `power_on`.
 struct PlotterRig {
-  explicit PlotterRig(platform::Travel travel = {}, platform::StepPoint power_on = {},
-                      platform::Pace pace = platform::Pace::kNone)
-      : port(nullptr, pace, nullptr, platform::Mechanism(travel, power_on)), driver(port) {}
-  const platform::Mechanism& mechanism() const { return port.mechanism(); }
+  explicit PlotterRig(plotter::Travel travel = {}, plotter::StepPoint power_on = {},
+                      plotter::Pace pace = plotter::Pace::kNone)
+      : port(nullptr, pace, nullptr, plotter::Mechanism(travel, power_on)), driver(port) {}
+  const plotter::Mechanism& mechanism() const { return port.mechanism(); }
 
-  platform::PlotterPort port;
+  plotter::PlotterPort port;
   driver::Driver driver;
 };
 
 // The driver over the simulated plotter, the carriage at the lower left
 // end stops, with the drawing following the mechanism.
 struct DrawingRig {
-  explicit DrawingRig(platform::Travel travel = {}, platform::Pace pace = platform::Pace::kNone)
-      : port(nullptr, pace, nullptr, platform::Mechanism(travel)),
+  explicit DrawingRig(plotter::Travel travel = {}, plotter::Pace pace = plotter::Pace::kNone)
+      : port(nullptr, pace, nullptr, plotter::Mechanism(travel)),
         drawing(port.mechanism()),
         driver(port) {
     port.set_drawing(&drawing);
   }
 
-  platform::PlotterPort port;
-  platform::SvgDrawing drawing;
+  plotter::PlotterPort port;
+  preview::SvgDrawing drawing;
   driver::Driver driver;
 };
 
@@ -45,8 +45,8 @@ struct DrawingRig {
 // of the plotter at power-on, before its start-up.
 template <class KeysType>
 struct SimulatedProgram {
-  platform::PlotterPort port{nullptr, platform::Pace::kNone, nullptr};
-  platform::ScreenModel screen;
+  plotter::PlotterPort port{nullptr, plotter::Pace::kNone, nullptr};
+  pc::ScreenModel screen;
   KeysType keys;
   console::Program program{port, screen, keys};
 };

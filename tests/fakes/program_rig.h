@@ -13,7 +13,7 @@
 
 #include "console/program.h"
 #include "fakes/recording_port.h"
-#include "platform/pc/keys.h"
+#include "pc/keys.h"
 
 namespace xy::testing {
 
@@ -45,7 +45,7 @@ struct StartedProgram {
     try {
       program.menu_loop();
       return Outcome::kProgramEnded;
-    } catch (const platform::KeysExhausted&) {
+    } catch (const pc::KeysExhausted&) {
       return program.console.at_menu ? Outcome::kUsedUpAtMenu : Outcome::kUsedUpInManualControl;
     }
   }
@@ -70,7 +70,7 @@ struct StartedProgram {
   std::uint64_t pen_commands() const { return program.driver.counters.pen_commands; }
 
   PortType port;
-  platform::ScreenModel screen;
+  pc::ScreenModel screen;
   KeysType keys;
   console::Program program{port, screen, keys};
 };

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "console/keyboard_hook.h"
-#include "platform/pc/scan_code_sink.h"
+#include "pc/scan_code_sink.h"
 
 namespace xy::testing {
 
-class RecordingSink : public platform::ScanCodeSink {
+class RecordingSink : public pc::ScanCodeSink {
  public:
   void scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) override {
     char text[16];
@@ -39,7 +39,7 @@ class RecordingSink : public platform::ScanCodeSink {
   int stops = 0;
 };
 
-class HookSink : public platform::ScanCodeSink {
+class HookSink : public pc::ScanCodeSink {
  public:
   void scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) override {
     hook.kbd_hook(byte, character);

@@ -22,10 +22,10 @@ TempFile::TempFile(std::string_view content, std::string_view suffix) {
 TempFile::~TempFile() { std::remove(path_.c_str()); }
 
 Rig::Rig(std::string_view script) {
-  auto parsed = platform::parse_key_script(script);
-  if (auto* error = std::get_if<platform::ScriptError>(&parsed)) ADD_FAILURE() << error->message;
-  auto* keys_parsed = std::get_if<std::vector<platform::ScriptKey>>(&parsed);
-  keys = std::make_unique<console::ScriptKeys>(keys_parsed ? *keys_parsed : std::vector<platform::ScriptKey>{});
+  auto parsed = input::parse_key_script(script);
+  if (auto* error = std::get_if<input::ScriptError>(&parsed)) ADD_FAILURE() << error->message;
+  auto* keys_parsed = std::get_if<std::vector<input::ScriptKey>>(&parsed);
+  keys = std::make_unique<console::ScriptKeys>(keys_parsed ? *keys_parsed : std::vector<input::ScriptKey>{});
   program = std::make_unique<console::Program>(port, screen, *keys);
   program->driver.settings.step_delay = 4000;
   program->driver.settings.pen_delay = 18000;
@@ -42,7 +42,7 @@ void Rig::draw(std::string_view content) {
   program->interpreter.run_drawing();
 }
 
-std::string cells_at(const platform::ScreenModel& screen, int column, int row, int count) {
+std::string cells_at(const pc::ScreenModel& screen, int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const auto character = screen.at(column + i, row).character;
@@ -51,7 +51,7 @@ std::string cells_at(const platform::ScreenModel& screen, int column, int row, i
   return text;
 }
 
-std::string colours_at(const platform::ScreenModel& screen, int column, int row) {
+std::string colours_at(const pc::ScreenModel& screen, int column, int row) {
   const auto attribute = screen.at(column, row).attribute;
   return std::to_string(attribute >> 4) + "/" + std::to_string(attribute & 15);
 }

@@ -11,7 +11,7 @@
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fakes/recording_port.h"
-#include "platform/input/key_script.h"
+#include "input/key_script.h"
 
 namespace xy::testing {
 
@@ -30,12 +30,12 @@ struct Rig {
   explicit Rig(std::string_view script = "");
 
   RecordingPort port;
-  platform::ScreenModel screen;
+  pc::ScreenModel screen;
   std::unique_ptr<console::ScriptKeys> keys;
   std::unique_ptr<console::Program> program;
 
-  hpgl::Interpreter& interpreter() { return program->interpreter; }
-  hpgl::InterpreterState& state() { return program->interpreter.state; }
+  hpgl::xy4140::Interpreter& interpreter() { return program->interpreter; }
+  hpgl::xy4140::InterpreterState& state() { return program->interpreter.state; }
   // Opens `content` as the plot file (written to a temporary file).
   void open_drawing(std::string_view content);
   // Opens the drawing and runs one drawing run over it.
@@ -46,9 +46,9 @@ struct Rig {
 
 // `count` cells of row `row` from `column` as text: printable ASCII as
 // itself, every other character as '?'.
-std::string cells_at(const platform::ScreenModel& screen, int column, int row, int count);
+std::string cells_at(const pc::ScreenModel& screen, int column, int row, int count);
 
 // The 16 attribute bits of a cell as "background/foreground".
-std::string colours_at(const platform::ScreenModel& screen, int column, int row);
+std::string colours_at(const pc::ScreenModel& screen, int column, int row);
 
 }  // namespace xy::testing

@@ -10,18 +10,18 @@
 #include <deque>
 #include <functional>
 
-#include "platform/pc/keys.h"
+#include "pc/keys.h"
 
 namespace xy::testing {
 
-class TypingKeys final : public platform::Keys {
+class TypingKeys final : public pc::Keys {
  public:
   void install_kbd_hook() override {}
   void restore_kbd_vector() override {}
   std::uint16_t read_key() override {
     if (on_read) on_read();
     if (!buffer.empty()) return take(buffer);
-    if (answers.empty()) throw platform::KeysExhausted{};
+    if (answers.empty()) throw pc::KeysExhausted{};
     return take(answers);
   }
   bool key_waiting() override {

@@ -30,10 +30,10 @@ struct TypingRig {
     open_drawing(content);
     program->interpreter.run_drawing();
   }
-  hpgl::InterpreterState& state() { return program->interpreter.state; }
+  hpgl::xy4140::InterpreterState& state() { return program->interpreter.state; }
 
   TypingPort port;
-  platform::ScreenModel screen;
+  pc::ScreenModel screen;
   TypingKeys keys;
   std::unique_ptr<console::Program> program;
   std::vector<std::unique_ptr<TempFile>> files;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/pc/cp437.h"
+#include "pc/cp437.h"
 
 namespace xy::testing {
 
@@ -205,7 +205,7 @@ std::string VtermTerminal::row_text(int row) const { return text(1, row, columns
 std::string VtermTerminal::text(int column, int row, int length) const {
   std::string out;
   for (int i = column; i < column + length && i <= columns_; ++i)
-    platform::append_utf8(out, cell(i, row).character);
+    pc::append_utf8(out, cell(i, row).character);
   return out;
 }
 

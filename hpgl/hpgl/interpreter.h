@@ -1,0 +1,207 @@
+#pragma once
+// The hpgl dialect: HP-GL and HP-GL/2 as Inkscape, gnuplot, plotutils,
+// pstoedit and CAD programs write them, drawn as an HP 7475A-class plotter
+// with the HP-GL/2 extensions would draw them, on the XY 4140's mechanism.
+//
+// The reader hands over one mnemonic at a time; the command table finds
+// its handler, which pulls the parameters it takes. Every stroke goes
+// through one pen path (pen_path.cpp): line type, the window (IW) and the
+// hard-clip limits of the travel, then the xy4140 interpreter's plot_to and
+// set_pen, which show the position and drive the plotter. The pen never
+// leaves the travel: a stroke outside it is not drawn, and the carriage
+// comes back in, pen up, where the stroke does.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "screen/screen.h"
+#include "driver/driver.h"
+#include "hpgl/hpgl/reader.h"
+#include "hpgl/hpgl/state.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "pc/keys.h"
+#include "system/input_file.h"
+
+namespace xy::hpgl {
+class RunPause;
+}  // namespace xy::hpgl
+
+namespace xy::hpgl::hpgl {
+
+// The plotter's travel in whole steps, the hard-clip limits.
+struct TravelSteps {
+  std::int32_t width = 4200, height = 2970;
+};
+
+class Interpreter {
+ public:
+  Interpreter(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
+          pc::Keys& keys, system::InputFile& plot_file)
+      : interpreter_(interpreter),
+        driver_(driver),
+        screen_(screen),
+        keys_(keys),
+        plot_file_(plot_file),
+        reader_(plot_file) {}
+
+  // The hard-clip limits: the plotter's travel.
+  TravelSteps travel;
+  DialectState state;
+  // Called when a page after the first begins (its first stroke, after the
+  // operator has put in new paper), with its number, 2 for the second.
+  std::function<void(int page)> page_started;
+  // Pages begun in the run so far.
+  int pages = 0;
+
+  // Menu key S in the hpgl dialect: draws the open file from its first
+  // byte; Z cancels between commands.
+  void run_drawing();
+
+  // The command table's handlers (their families in files of their own).
+  using Handler = void (Interpreter::*)();
+  // The handler of `mnemonic`, nullptr for a command the dialect does not know.
+  static Handler handler_of(Mnemonic mnemonic);
+
+  // Scaling and state (scaling.cpp).
+  void cmd_in();
+  void cmd_df();
+  void cmd_ip();
+  void cmd_ir();
+  void cmd_sc();
+  void cmd_iw();
+  void cmd_ro();
+  void cmd_ps();
+  void cmd_ignore();  // accepted, nothing a pen plotter could show
+  void cmd_co();      // a comment: skipped
+  // Lines (lines.cpp) and encoded polylines (encoded.cpp).
+  void cmd_pa();
+  void cmd_pr();
+  void cmd_pu();
+  void cmd_pd();
+  void cmd_pe();
+  void cmd_bz();
+  void cmd_br();
+  // Arcs and circles (arcs.cpp).
+  void cmd_aa();
+  void cmd_ar();
+  void cmd_ci();
+  void cmd_ct();
+  void cmd_at();
+  void cmd_rt();
+  // Line types (line_types.cpp).
+  void cmd_lt();
+  // Polygons and fills (polygons.cpp).
+  void cmd_pm();
+  void cmd_ep();
+  void cmd_fp();
+  void cmd_ea();
+  void cmd_er();
+  void cmd_ra();
+  void cmd_rr();
+  void cmd_ew();
+  void cmd_wg();
+  void cmd_ft();
+  void cmd_pw();
+  // Labels (labels.cpp).
+  void cmd_lb();
+  void cmd_si();
+  void cmd_sr();
+  void cmd_di();
+  void cmd_dr();
+  void read_direction(bool relative);  // DI and DR
+  void cmd_dv();
+  void cmd_lo();
+  void cmd_es();
+  void cmd_sl();
+  void cmd_cp();
+  void cmd_dt();
+  void cmd_sm();
+  void cmd_bl();
+  void cmd_pb();
+  // Pens, speed and pages (pens.cpp).
+  void cmd_sp();
+  void cmd_vs();
+  void cmd_pg();
+  // Tick marks (lines.cpp).
+  void cmd_xt();
+  void cmd_yt();
+  void cmd_tl();
+
+  // The pen path (pen_path.cpp), in plotter units of the drawing's frame.
+  // Moves to `to` with the pen up.
+  void move_to(Point to);
+  // A stroke from the pen's position to `to`, in the line type.
+  void draw_to(Point to);
+  // A solid stroke (fills, labels), whatever the line type.
+  void stroke_to(Point to);
+  // Lowers the pen where it stands (a dot), when that is on the paper.
+  void dot_here();
+  // Lifts the pen off the paper.
+  void lift();
+
+  // User units (or plotter units when SC is off) to plotter units.
+  Point to_plotter(double x, double y) const;
+  // A length along X in user units as plotter units.
+  double x_length(double length) const;
+
+ private:
+  friend struct DialectTestAccess;
+  void dispatch(Mnemonic mnemonic);
+  bool cancel_requested(RunPause& pause);
+  // The P commands' pairs: absolute or relative, pen up or down.
+  void plot_pairs(bool dot_without_pairs);
+  void plot_point(Point to);
+  void bezier(Point b, Point c, Point d);
+  // scaling.cpp
+  void reset(bool whole);
+  void update_scaling();
+  Point page_size() const;  // the hard-clip area's size in the plotter's own frame
+  Rectangle hard_clip() const;
+  Rectangle clip_area() const;
+  // Takes the hard-clip limits and the window afresh (after IN, DF, IW, RO).
+  void update_clip();
+  Point to_physical(Point p) const;
+  // pen_path.cpp
+  void visible_stroke(Point from, Point to);
+  void carriage_to(Point physical, bool pen_down);
+  void physical_pen(bool down);
+  void start_page_if_due();
+  // arcs.cpp
+  double chord_angle(double parameter, double radius) const;
+  void arc_around(Point centre, double sweep_degrees, double chord_parameter);
+  void circle_at(Point centre, double radius, double chord_parameter);
+  void arc_through(Point middle, Point end, double chord_parameter);
+  // polygons.cpp
+  void add_corner(Point p, bool starts_subpath);
+  void edge_polygon(const Polygon& polygon);
+  void fill_polygon(const Polygon& polygon);
+  void hatch(const Polygon& polygon, double spacing, double angle_degrees);
+  void rectangle(Point corner, bool fill);
+  void wedge(bool fill);
+  // labels.cpp
+  void draw_label_text(const std::string& text);
+  std::string read_label();
+  void label(const std::string& text);
+  void draw_character(unsigned char code, Point at);
+  Point run_vector() const;
+  double label_width() const;
+  double label_height() const;
+  // pens.cpp
+  void ask(const char* first_row);
+
+  xy4140::Interpreter& interpreter_;
+  driver::Driver& driver_;
+  screen::Screen& screen_;
+  pc::Keys& keys_;
+  system::InputFile& plot_file_;
+  Reader reader_;
+  bool pen_lowered_ = false;   // the pen line as set_pen last left it
+  bool page_due_ = false;      // PG came; the next stroke begins a new page
+  bool drawn_on_page_ = false; // a stroke has been drawn on this page
+  Rectangle hard_clip_, clip_;   // as update_clip last found them
+  std::string buffered_label_;   // BL's text, for PB
+};
+
+}  // namespace xy::hpgl::hpgl

@@ -1,0 +1,52 @@
+#pragma once
+// What a drawing run tells about itself, whichever dialect reads the file:
+// its counts, where it starts, where it stopped early, and the observer a
+// progress display listens through.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace xy::hpgl {
+
+// What a drawing run has done, for the summary.
+struct RunCounters {
+  std::uint64_t commands = 0;  // texts read, empty ones and escape sequences included
+  std::uint64_t unknown = 0;
+  std::map<std::string, std::uint64_t> unknown_by_mnemonic;
+};
+
+// Where the next drawing run starts: at command `value` (1-based, as the
+// stop report counts them) or at the command under way at byte `value` of
+// the file (the first whose text ends behind it).
+struct StartAt {
+  enum class By { kCommand, kByte } by = By::kCommand;
+  std::uint64_t value = 1;
+};
+
+// A drawing run that ended before the end of its file: after the whole
+// command `command` (0: none) of the file's `commands`, whose text ended at
+// byte `byte`.
+struct EarlyStop {
+  std::uint64_t command = 0;
+  std::uint64_t commands = 0;
+  long byte = 0;
+};
+
+// "stopped after command N of M (byte B)".
+std::string stop_text(const EarlyStop& stop);
+
+// Told how a drawing run goes, for a progress display; it never changes
+// the run.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Before the run's first byte is read.
+  virtual void run_started() = 0;
+  // After each command text has been executed.
+  virtual void command_done() = 0;
+  // After the last command (or the cancel).
+  virtual void run_ended() = 0;
+};
+
+}  // namespace xy::hpgl

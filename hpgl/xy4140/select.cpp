@@ -1,0 +1,77 @@
+// SI sets the stroke font's size; SP asks the operator to change the pen by
+// hand and waits for a key. Both share the handler of the first letter S.
+//
+// SI turns HP-GL's character width and height (centimetres) into the
+// factors m11 and m22 of char_matrix: 0.18 wide and 0.2 high is the start-up
+// size of 3 steps per glyph unit. The expressions run at extended precision
+// and are truncated from it.
+
+#include <cstdio>
+#include <optional>
+
+#include "hpgl/xy4140/interpreter.h"
+#include "hpgl/numbers.h"
+
+namespace xy::hpgl::xy4140 {
+namespace {
+
+constexpr const char* kBlankPromptRow = "                                        ";  // 40 spaces
+
+// A factor the renderer can use: the truncated value, held to 0 .. 255 (a
+// factor acts as an unsigned 8-bit number, so a larger one would wrap to a
+// small size). NaN gives 0.
+std::uint16_t char_factor(extended value) {
+  if (!(value > 0.0L)) return 0;
+  if (value >= 255.0L) return 255;
+  return static_cast<std::uint16_t>(truncate_to_int64(value));
+}
+
+}  // namespace
+
+void Interpreter::cmd_select() {
+  const int count = parse_params();
+  switch (state.cmd_buf[1]) {
+    case 'I': {
+      // SI; is HP-GL's default size; a width without a height is ignored.
+      if (count == 0) {
+        driver_.drv_set_char_matrix(3, 0, 0, 3);
+        break;
+      }
+      if (count < 2) break;
+      const extended width = ext(state.params[0]) / ext(0.18) * ext(3.0f) + ext(0.5f);
+      const extended height = ext(state.params[1]) / ext(0.2) * ext(3.0f) + ext(0.5f);
+      driver_.drv_set_char_matrix(char_factor(width), 0, 0, char_factor(height));
+      break;
+    }
+    case 'P': {
+      std::optional<int> pen;
+      if (count != 0) pen = truncate_to_int16(ext(state.params[0]));
+      pen_change_prompt(pen);
+      break;
+    }
+    default:
+      report_unknown(state.cmd_buf.data());
+      break;
+  }
+}
+
+void Interpreter::pen_change_prompt(std::optional<int> pen) {
+  screen_.put_text_at(10, 23, kBlankPromptRow);
+  if (pen) {
+    // The whole number, up to six characters ("-32768"), right after the
+    // 24-character message.
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", *pen);
+    screen_.put_text_at(10, 23, "Je nutne vlozit pero c: ");
+    screen_.put_text_at(34, 23, number);
+  } else {
+    screen_.put_text_at(10, 23, "Je nutne vyndat pero.            ");
+  }
+  screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
+  keys_.read_key();  // whatever key it is, Z included, it only ends the wait
+  driver_.pen_inserted(pen);
+  screen_.put_text_at(10, 23, kBlankPromptRow);
+  screen_.put_text_at(10, 24, kBlankPromptRow);
+}
+
+}  // namespace xy::hpgl::xy4140

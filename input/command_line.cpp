@@ -1,0 +1,224 @@
+#include "input/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace xy::input {
+namespace {
+
+bool parse_int(std::string_view text, int& value) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
+// A length of travel in mm: from one step (0.1 mm) to 10 m, far beyond the
+// 65536 steps the driver can count, so that every travel is a whole number
+// of steps that fits any integer.
+bool parse_travel(std::string_view text, double& value) {
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return status == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+         value >= kMinimumTravel && value <= kMaximumTravel;
+}
+
+// "N" (1 or more) or "byte:B" (0 or more), in decimal.
+bool parse_start_point(std::string_view text, StartPoint& point) {
+  point.by_byte = text.starts_with("byte:");
+  if (point.by_byte) text.remove_prefix(5);
+  if (text.empty()) return false;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), point.value);
+  return status == std::errc() && end == text.data() + text.size() &&
+         (point.by_byte || point.value >= 1);
+}
+
+// The whole content of a regular file; false when `path` is no regular
+// file (a folder opens, but reads nothing) or a read fails.
+bool read_regular_file(const std::string& path, std::string& content) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  content = text.str();
+  return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: xy4140 [options] [FILE]\n"
+         "Drives the XY 4140 pen plotter from HP-GL drawings and text files.\n"
+         "\n"
+         "  FILE                 the drawing opened at start-up (\".hpg\" added to a name\n"
+         "                       without a dot); further arguments are ignored\n"
+         "  --plotter P          sim (the simulated plotter, default) or /dev/parportN\n"
+         "  --trace PATH         write every port byte and timer wait to PATH\n"
+         "  --svg PATH           write the drawing as SVG to PATH (at pace real also\n"
+         "                       every few seconds while it is drawn)\n"
+         "  --svg-fit            the SVG shows the drawing with a margin, not the whole\n"
+         "                       travel\n"
+         "  --pace real|none     spend the timer waits (default) or only count them\n"
+         "  --jog-rate N         steps per second of a held key in manual control\n"
+         "                       (default 250)\n"
+         "  --travel W,H         the plotter's travel in mm (default 420,297, A3); the\n"
+         "                       carriage stands at the lower left end stops at power-on\n"
+         "  --dialect D          the drawing's HP-GL: xy4140 (the plotter's own, default)\n"
+         "                       or hpgl (HP-GL and HP-GL/2 as Inkscape, gnuplot,\n"
+         "                       plotutils, pstoedit and CAD programs write them)\n"
+         "  --batch              no screen: start-up, one drawing run of FILE, a summary\n"
+         "  --keys SCRIPT        no screen: the keys are SCRIPT (@PATH reads it from a file)\n"
+         "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
+         "  --start-at N         the first drawing run starts at command N (byte:B: at the\n"
+         "                       command under way at byte B of the file); the commands\n"
+         "                       before it are followed without moving the plotter\n"
+         "  -h, --help, --version\n"
+         "An output PATH of - is standard output; a device or FIFO is written in place,\n"
+         "a regular file replaced only by a complete new one.\n"
+         "\n"
+         "Key script: printable characters type themselves, << is '<', and\n"
+         "<Up> <Down> <Left> <Right> <PgUp> <PgDn> <Esc> <Enter> <Bksp> <Tab> <Ctrl+x>\n"
+         "<Alt+x> are keys; <Up*5> holds a key for 5 passes; <@N> makes the next key\n"
+         "wait at the N-th key test (S<@3>Z cancels a drawing after its third command).\n"
+         "\n"
+         "During a drawing or text printing the space pauses at the end of the move under\n"
+         "way (any key goes on, Z stops, R opens manual control); Z ends a drawing after\n"
+         "the command under way. A drawing stopped early tells after which command: go\n"
+         "on from the next one with --start-at.\n"
+         "\n"
+         "Exit status: 0 after K or Esc (or a key script used up at the menu), 1 when\n"
+         "the plotter or a file fails, 2 for a bad command line (outputs that would\n"
+         "write over the drawing or each other among them), 3 when a key script is used\n"
+         "up outside the menu, 128+N after signal N (the pen lifted, the outputs written).\n";
+}
+
+std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {
+  Options options;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (options_ended || argument.size() < 2 || argument[0] != '-' ) {
+      if (!options.file) options.file = std::string(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::string_view name = argument;
+    std::optional<std::string_view> inline_value;
+    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      inline_value = argument.substr(equals + 1);
+    }
+    const auto flag = [&](bool& target) -> std::optional<CommandLineError> {
+      if (inline_value) return CommandLineError{std::string(name) + " takes no value"};
+      target = true;
+      return std::nullopt;
+    };
+    const auto value = [&](std::string& target) -> std::optional<CommandLineError> {
+      if (inline_value) {
+        target = std::string(*inline_value);
+      } else if (i + 1 < argc) {
+        target = argv[++i];
+      } else {
+        return CommandLineError{std::string(name) + " needs a value"};
+      }
+      return std::nullopt;
+    };
+    std::optional<CommandLineError> error;
+    std::string text;
+    if (name == "--help" || name == "-h") {
+      error = flag(options.help);
+    } else if (name == "--version") {
+      error = flag(options.version);
+    } else if (name == "--batch") {
+      error = flag(options.batch);
+    } else if (name == "--svg-fit") {
+      error = flag(options.svg_fit);
+    } else if (name == "--plotter") {
+      if (!(error = value(text))) {
+        if (text != "sim" && !text.starts_with("/dev/"))
+          return CommandLineError{"--plotter " + text + ": give sim or a port such as /dev/parport0"};
+        options.plotter = text;
+      }
+    } else if (name == "--dialect") {
+      if (!(error = value(text))) {
+        if (text != "xy4140" && text != "hpgl")
+          return CommandLineError{"--dialect " + text + ": give xy4140 or hpgl"};
+        options.dialect = text;
+      }
+    } else if (name == "--trace") {
+      if (!(error = value(text))) options.trace = text;
+    } else if (name == "--svg") {
+      if (!(error = value(text))) options.svg = text;
+    } else if (name == "--screen") {
+      if (!(error = value(text))) options.screen = text;
+    } else if (name == "--start-at") {
+      if (!(error = value(text))) {
+        StartPoint point;
+        if (!parse_start_point(text, point))
+          return CommandLineError{"--start-at " + text +
+                                  ": give a command number (1 or more) or byte:B"};
+        options.start_at = point;
+      }
+    } else if (name == "--pace") {
+      if (!(error = value(text))) {
+        if (text != "real" && text != "none")
+          return CommandLineError{"--pace " + text + ": give real or none"};
+        options.pace_real = text == "real";
+        options.pace_given = true;
+      }
+    } else if (name == "--jog-rate") {
+      if (!(error = value(text))) {
+        if (!parse_int(text, options.jog_rate) || options.jog_rate < 1 || options.jog_rate > 10000)
+          return CommandLineError{"--jog-rate " + text + ": give steps per second, 1 to 10000"};
+      }
+    } else if (name == "--travel") {
+      if (!(error = value(text))) {
+        const auto comma = text.find(',');
+        if (comma == std::string::npos ||
+            !parse_travel(std::string_view(text).substr(0, comma), options.travel_width) ||
+            !parse_travel(std::string_view(text).substr(comma + 1), options.travel_height))
+          return CommandLineError{"--travel " + text +
+                                  ": give width and height in mm, as 420,297 (0.1 to 10000 each)"};
+      }
+    } else if (name == "--keys") {
+      if (!(error = value(text))) {
+        if (text.starts_with("@")) {
+          const std::string path = text.substr(1);
+          std::string script;
+          if (!read_regular_file(path, script))
+            return CommandLineError{"--keys " + text + ": cannot read " + path +
+                                    " (it must be a readable regular file)"};
+          // A script file's last line end is no key.
+          while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
+          options.keys = script;
+        } else {
+          options.keys = text;
+        }
+      }
+    } else {
+      return CommandLineError{"unknown option " + std::string(name) + " (see --help)"};
+    }
+    if (error) return *error;
+  }
+  if (options.help || options.version) return options;
+  if (options.batch && options.keys) return CommandLineError{"--batch and --keys cannot go together"};
+  if (options.screen && !options.batch && !options.keys)
+    return CommandLineError{"--screen needs --batch or --keys"};
+  if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
+  // The hpgl dialect's commands are not counted as the xy4140 dialect's
+  // texts: a start there would draw the whole drawing again over the paper.
+  if (options.start_at && options.dialect == "hpgl")
+    return CommandLineError{"--start-at works with --dialect xy4140 only"};
+  if (options.plotter != "sim" && options.pace_given && !options.pace_real)
+    return CommandLineError{"--pace none cannot drive a real plotter"};
+  return options;
+}
+
+}  // namespace xy::input

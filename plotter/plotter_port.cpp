@@ -1,0 +1,130 @@
+#include "plotter/plotter_port.h"
+
+#include <system_error>
+
+namespace xy::plotter {
+
+PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
+    : writer_(device, pace), follower_(mechanism) {
+  std::size_t count = 0;
+  if (trace) {
+    trace->set_real_pace(pace == Pace::kReal);
+    other_list_[count++] = trace;
+  }
+  others_ = std::span<PortObserver*>(other_list_, count);
+}
+
+// A thread that cannot be made (a limit on threads) leaves the following
+// on the driver's thread: slower, the same drawing.
+void PlotterPort::follow_in_background() {
+  if (writer_.takes_pulses() || background_) return;
+  try {
+    background_ = std::make_unique<BackgroundFollower>(follower_);
+  } catch (const std::system_error&) {
+    background_.reset();
+  }
+}
+
+void PlotterPort::set_drawing(DrawingSink* drawing) {
+  settle();
+  // The thread of the drawing before has kept all it was told: it ends.
+  follower_.set_drawing(nullptr);
+  background_drawing_.reset();
+  if (background_ && drawing) {
+    try {
+      background_drawing_ = std::make_unique<BackgroundDrawing>(*drawing);
+      return follower_.set_drawing(background_drawing_.get());
+    } catch (const std::system_error&) {
+      background_drawing_.reset();
+    }
+  }
+  follower_.set_drawing(drawing);
+}
+
+void PlotterPort::write_data(std::uint8_t byte) {
+  last_ = byte;
+  writer_.write(byte);
+  each([&](auto& observer) { observer.byte_out(byte); });
+}
+
+void PlotterPort::wait(std::uint16_t count) {
+  each([&](auto& observer) { observer.waited(count); });
+  make_room();
+  writer_.wait(count);
+}
+
+void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
+  const auto strobe = static_cast<std::uint8_t>(byte | driver::kStrobeBit);
+  last_ = byte;
+  writer_.write(byte);
+  each_paced([&](auto& observer) { observer.pulse_begins(byte, count); });
+  make_room();
+  writer_.wait(count);
+  // A step is counted once its strobe went out, so a write that fails
+  // leaves the drawing and the summary at the steps the plotter made.
+  // The drawing's room was made in the wait: counting costs a few compares.
+  writer_.write_unclocked(strobe);
+  each_paced([&](auto& observer) { observer.strobe_out(byte); });
+  writer_.write_unclocked(byte);
+}
+
+void PlotterPort::step_pulse(std::uint8_t byte, std::uint16_t count) {
+  if (writer_.takes_pulses()) return pulse(byte, count);
+  last_ = byte;
+  each([&](auto& observer) { observer.pulses(byte, count, 1); });
+}
+
+void PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+  if (!writer_.takes_pulses()) {
+    last_ = byte;
+    each([&](auto& observer) { observer.pulses(byte, count, pulses); });
+    return;
+  }
+  for (std::uint32_t i = 0; i < pulses; ++i) {
+    pulse(byte, count);
+    after_pulse();
+    system::act_on_pending_stop();
+  }
+}
+
+// Taken at once, or expanded into its pulses here; paced, the observers
+// hear of the line as a whole at its end, or of the part made when a stop
+// or a failed write ends it early.
+void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
+  if (line.major == 0) return;
+  if (!writer_.takes_pulses()) {
+    last_ = line.last_byte();
+    each([&](auto& observer) { observer.line(line, count); });
+    return;
+  }
+  struct EarlyEnd {
+    PlotterPort& port;
+    bool done = false;
+    ~EarlyEnd() {
+      if (done) return;
+      try {
+        port.each_paced([](auto& observer) { observer.line_ends(false); });
+      } catch (...) {
+        // No room for the corners: the drawing misses them, the run goes on ending.
+      }
+    }
+  } early_end{*this};
+  each_paced([&](auto& observer) { observer.line_begins(line); });
+  line.for_each_pulse([this, count](std::uint8_t byte) {
+    pulse(byte, count);
+    after_pulse();
+    system::act_on_pending_stop();
+  });
+  early_end.done = true;
+  each_paced([&](auto& observer) { observer.line_ends(true); });
+}
+
+void PlotterPort::pen_inserted(std::optional<int> pen) {
+  each([&](auto& observer) { observer.pen_inserted(pen); });
+}
+
+void PlotterPort::homing(bool running) {
+  each([&](auto& observer) { observer.homing(running); });
+}
+
+}  // namespace xy::plotter

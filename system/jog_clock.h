@@ -1,0 +1,53 @@
+#pragma once
+// The pace of a held key in manual control. The hold loops run with
+// step_delay 0, so without a pace of their own a held arrow would pulse as
+// fast as the machine can loop, far beyond what the stepper motors follow:
+// they stall and the plotter loses its place. The pacer spaces the passes of
+// a hold loop at a fixed number of steps a second on the wall clock. It
+// sleeps and nothing more: no port access, no timer wait, no trace line.
+
+#include <cstdint>
+
+namespace xy::system {
+
+// A monotonic clock in nanoseconds, and a sleep on it.
+class JogClock {
+ public:
+  virtual ~JogClock() = default;
+  // Nanoseconds since an arbitrary fixed start.
+  virtual std::int64_t now() = 0;
+  // Returns once now() >= `deadline`, at once when it has passed; may return
+  // early only when a stop of the program has been requested.
+  virtual void sleep_until(std::int64_t deadline) = 0;
+};
+
+// CLOCK_MONOTONIC, slept on with clock_nanosleep.
+class MonotonicJogClock final : public JogClock {
+ public:
+  std::int64_t now() override;
+  void sleep_until(std::int64_t deadline) override;
+};
+
+// Spaces the passes of a hold loop `steps_per_second` a second: each pass
+// begins one period after the one before it began, or, when that pass ran
+// past its period, one whole period after the wait began. A late pass is
+// never made up by a quicker one, so two steps are never closer than a period.
+class JogPacer {
+ public:
+  // steps_per_second below 1 counts as 1.
+  JogPacer(JogClock& clock, int steps_per_second);
+
+  // A hold begins: its first step (or pen command) has just been made.
+  void start_hold();
+  // Waits until the next pass of the hold is due.
+  void wait_for_next_pass();
+
+  std::int64_t period_nanoseconds() const { return period_; }
+
+ private:
+  JogClock& clock_;
+  std::int64_t period_;
+  std::int64_t next_due_ = 0;
+};
+
+}  // namespace xy::system

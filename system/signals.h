@@ -1,0 +1,73 @@
+#pragma once
+// The signal handlers of every way out, and of the terminal's own signals.
+//
+// Every signal whose default action ends the process is handled:
+//   - the stop signals (SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2,
+//     SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, and SIGSTKFLT, SIGIO, SIGPWR and
+//     the real-time signals, which nothing here sends) set g_stop_signal
+//     (way_out.h) and write a byte to the wake pipe, so that a thread
+//     polling it wakes a key read; the main flow acts on the stop after the
+//     pulse under way. A repeat of a stop signal is only noted: a closed
+//     terminal sends SIGHUP twice within a millisecond (the shell's and the
+//     kernel's), and an operator presses Ctrl+C again while the pen lifts.
+//     Only when the main flow has not started its way out a second after
+//     the first stop (it is stuck) does a repeat take the crash path;
+//   - the crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS,
+//     SIGTRAP) and an uncaught exception run the registered crash actions
+//     (pen lift, the trace's last lines, terminal restore), each
+//     async-signal-safe, then end the process with the signal;
+//   - SIGPIPE and SIGXFSZ are ignored: a closed pipe or a file over its
+//     size limit is an ordinary write error, reported as one.
+// SIGTSTP, SIGCONT and SIGWINCH only note the event and write the wake byte:
+// the terminal's input thread suspends, repaints or resizes in its own time.
+
+#include <cstdint>
+
+namespace xy::system {
+
+// Installs the handlers of the ways out (every mode of the program).
+void install_stop_handlers();
+// Installs the handlers of SIGTSTP, SIGCONT and SIGWINCH (the full screen
+// only).
+void install_terminal_handlers();
+// Puts the default actions of SIGTSTP, SIGCONT and SIGWINCH back.
+void remove_terminal_handlers();
+
+// The signals handled as stops and as crashes (for tests and for the
+// documentation of the exit statuses).
+bool is_stop_signal(int signal);
+bool is_crash_signal(int signal);
+
+// The read end of the wake pipe (-1 before install_stop_handlers), and
+// emptying it.
+int signal_wake_fd();
+void drain_signal_wake();
+
+// The terminal events noted since the last call.
+struct SignalEvents {
+  bool resized = false;
+  bool suspend = false;
+  bool continued = false;
+};
+SignalEvents take_signal_events();
+
+// A stop asked for outside a signal handler (Ctrl+C seen by a keyboard
+// source is SIGINT): as if `signal` had come.
+void request_stop(int signal);
+
+// What a repeated stop does, `since_first` nanoseconds after the first one:
+// true when it takes the crash path (the main flow has not started its way
+// out within a second).
+bool repeat_takes_crash_path(bool leaving, std::int64_t since_first);
+
+// Stops the process with SIGTSTP's default action, the handler put back on
+// continue.
+void suspend_process();
+
+// Ends the process by `signal` with its default action, so that the exit
+// status shows it (128 + its number in a shell); a stop signal whose
+// default dumps core (SIGQUIT, SIGXCPU) ends it without a core file, the
+// way out having been an orderly one.
+[[noreturn]] void die_of_signal(int signal);
+
+}  // namespace xy::system
