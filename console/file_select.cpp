@@ -47,12 +47,12 @@ void Program::select_file(int prompt, const std::string& name) {
       console.file_name = name;
     console.file_name = with_default_extension(console.file_name);
     if (plot_file.open(console.file_name)) break;
-    screen.put_text_at(10, 23, "Chybny nazev souboru");
+    status_rows.show_bad_file_name();
     prompt = 1;
   }
-  screen.put_text_at(10, 23, "                    ");
+  status_rows.clear_bad_file_name();
   if (console.no_file_notice) {
-    screen.put_text_at(10, 21, std::string(std::string_view(kNoFileNotice).size(), ' '));
+    status_rows.clear_no_file();
     console.no_file_notice = false;
   }
   screen.put_text_at(25, 8, console.file_name.substr(0, kFileNameField));

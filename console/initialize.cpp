@@ -14,7 +14,7 @@ void Program::set_default_delays() {
 void Program::initialize_plotter() {
   set_default_delays();
   screen.set_auto_lamp(false);
-  screen.put_text_at(10, 23, "Pockejte, prosim chvilku");
+  status_rows.show_wait_notice();
   // The chosen plotter always gives the data register's address, never 0.
   driver.settings.lpt_port = port_.bios_port_address();
   interpreter.state.plot_x = 0.0f;
@@ -25,7 +25,7 @@ void Program::initialize_plotter() {
   for (int i = 0; i < 1900; ++i) driver.drv_step(driver::kYDown);
   port_.homing(false);
   interpreter.plot_to(0.0f, 0.0f);
-  screen.put_text_at(10, 23, "                         ");
+  status_rows.clear_wait_notice();
   screen.set_auto_lamp(true);
 }
 

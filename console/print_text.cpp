@@ -61,7 +61,7 @@ void Program::print_text() {
   }
 
   screen.set_auto_lamp(true);
-  screen.put_text_at(10, 21, "                                ");
+  status_rows.clear_report();
   driver.settings.step_delay = saved_step_delay;
   driver.settings.text_mode = 0;
 }

@@ -87,7 +87,7 @@ void Program::start_drawing() {
   // The run found its input empty at once; the operator is told why, on
   // the row of the run's own reports, which the run has just cleared.
   if (!plot_file.is_open()) {
-    screen.put_text_at(10, 21, kNoFileNotice);
+    status_rows.show_no_file();
     console.no_file_notice = true;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "screen/screen.h"
+#include "screen/status_rows.h"
 #include "driver/driver.h"
 #include "hpgl/hpgl/interpreter.h"
 #include "hpgl/xy4140/interpreter.h"
@@ -22,9 +23,6 @@ namespace xy::console {
 
 // The version line of the main screen (column 31, row 5).
 inline constexpr const char* kVersionLine = "verze " XY4140_VERSION " pro Linux";
-
-// What S shows on row 21 when no file has been opened yet.
-inline constexpr const char* kNoFileNotice = "Neni otevren zadny soubor";
 
 struct ConsoleState {
   // The selected name, held whole; the field at 25, 8 shows what fits in its
@@ -54,6 +52,7 @@ class Program {
   system::InputFile plot_file;
   driver::Driver driver;
   screen::Screen screen;
+  screen::StatusRows status_rows{screen};
   hpgl::xy4140::Interpreter interpreter;
   hpgl::hpgl::Interpreter hpgl_dialect;
   DialectName dialect = DialectName::kXy4140;

@@ -1,19 +1,10 @@
 #include "hpgl/pause.h"
 
-#include <cstring>
-#include <string>
-
 #include "hpgl/xy4140/interpreter.h"
 #include "hpgl/numbers.h"
 
 namespace xy::hpgl {
 namespace {
-
-constexpr int kPromptColumn = 10;
-constexpr int kPromptRow = 23;
-constexpr int kNoteRow = 24;
-constexpr const char* kBlankNoteRow = "                                        ";  // 40 spaces
-
 
 // A driver position as the float plot position that rounds to it.
 float plot_position_of(std::uint16_t steps) {
@@ -48,24 +39,23 @@ void RunPause::between_pulses() {
     const char character = pc::upper_character(*code);
     if (character == 'Z' && !stop_asked_) {
       stop_asked_ = true;
-      note(kStopNote);
+      note(screen::RunNote::kStopAfterCommand);
     } else if (character == ' ' && !pause_pending_) {
       pause_pending_ = true;
-      note(kPauseNote);
+      note(screen::RunNote::kPauseAfterMove);
     }
   }
 }
 
-void RunPause::note(const char* text) {
+void RunPause::note(screen::RunNote note) {
   if (notes_ == RunNotes::kNone) return;
-  screen_.put_text_at(kPromptColumn, kNoteRow, kBlankNoteRow);
-  screen_.put_text_at(kPromptColumn, kNoteRow, text);
+  rows_.show_note(note);
   note_shown_ = true;
 }
 
 void RunPause::clear_note() {
   if (!note_shown_) return;
-  screen_.put_text_at(kPromptColumn, kNoteRow, kBlankNoteRow);
+  rows_.clear_note();
   note_shown_ = false;
 }
 
@@ -77,13 +67,13 @@ void RunPause::before_move() {
     const char character = pc::upper_character(*code);
     if (character == 'Z') {
       stop_asked_ = true;
-      note(kStopNote);
+      note(screen::RunNote::kStopAfterCommand);
     } else if (character == ' ') {
       pause_asked = true;
     }
   }
   if (!pause_asked) return;
-  note(kPauseNote);
+  note(screen::RunNote::kPauseAfterMove);
   if (pause() == Outcome::kGoOn) return;
   // The move this gate stood before is not made: where the interpreter
   // already took its end as the pen's position, the pen's position is the
@@ -121,14 +111,13 @@ RunPause::Outcome RunPause::pause() {
   } pausing(pausing_);
   const bool pen_was_down = driver_.lift_pen_where_it_stands();
   clear_note();
-  screen_.put_text_at(kPromptColumn, kPromptRow, kPausePrompt);
+  rows_.show_pause_prompt();
   const char character = pc::upper_character(keys_.read_key());
-  screen_.put_text_at(kPromptColumn, kPromptRow,
-                      std::string(std::strlen(kPausePrompt), ' '));
+  rows_.clear_pause_prompt();
   if (character == 'Z') return Outcome::kStop;
   if (character == 'R' && interpreter_.manual_control) visit_manual_control();
   if (pen_was_down) driver_.lower_pen_where_it_stands();
-  if (stop_asked_) note(kStopNote);
+  if (stop_asked_) note(screen::RunNote::kStopAfterCommand);
   return Outcome::kGoOn;
 }
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "screen/screen.h"
+#include "screen/status_rows.h"
 #include "driver/driver.h"
 #include "pc/keys.h"
 
@@ -72,19 +73,16 @@ class RunPause final : public driver::MoveGate, public driver::PulseListener {
   // Clears the notes row, if a note stands there.
   void clear_note();
 
-  static constexpr const char* kPausePrompt = "Pauza: klavesa pokracuje, Z zrusi, R rucni ovladani";
-  static constexpr const char* kStopNote = "Kresleni skonci po tomto prikazu";
-  static constexpr const char* kPauseNote = "Pauza po tomto pohybu";
-
  private:
   enum class Outcome { kGoOn, kStop };
   Outcome pause();
   void visit_manual_control();
-  void note(const char* text);
+  void note(screen::RunNote note);
 
   xy4140::Interpreter& interpreter_;
   driver::Driver& driver_;
   screen::Screen& screen_;
+  screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
   RunNotes notes_;
   driver::MoveGate* outer_gate_;

@@ -19,12 +19,6 @@ std::string stop_text(const EarlyStop& stop) {
 }  // namespace xy::hpgl
 
 namespace xy::hpgl::xy4140 {
-namespace {
-
-constexpr const char* kBlankStopRow = "                                        ";  // 40 spaces
-
-}  // namespace
-
 
 std::uint64_t Interpreter::count_commands_left() {
   const auto kept_buf = state.cmd_buf;
@@ -50,10 +44,7 @@ void Interpreter::report_early_stop(std::uint64_t done, std::uint64_t read, long
   const EarlyStop stop{done, commands, byte};
   early_stops.push_back(stop);
   messages.push_back(stop_text(stop));
-  const std::string text = "Zastaveno po prikazu " + std::to_string(done) + " z " +
-                           std::to_string(commands);
-  screen_.put_text_at(10, 24, kBlankStopRow);
-  screen_.put_text_at(10, 24, text);
+  rows_.show_stop_report("prikazu", done, commands);
   stop_report_shown_ = true;
 }
 
@@ -85,7 +76,7 @@ void Interpreter::run_drawing() {
   if (run_observer) run_observer->run_started();
   screen_.set_auto_lamp(false);
   if (stop_report_shown_) {
-    screen_.put_text_at(10, 24, kBlankStopRow);
+    rows_.clear_stop_report();
     stop_report_shown_ = false;
   }
   plot_file_.rewind();
@@ -155,7 +146,7 @@ void Interpreter::run_drawing() {
   if (ended_early) report_early_stop(progress.done, progress.read, progress.done_byte);
   if (run_observer) run_observer->run_ended();
   screen_.set_auto_lamp(true);
-  screen_.put_text_at(10, 21, "                                ");
+  rows_.clear_report();
   // Keys typed during the run start nothing after it.
   while (keys_.take_waiting_key()) {
   }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "screen/screen.h"
+#include "screen/status_rows.h"
 #include "driver/driver.h"
 #include "hpgl/hpgl/reader.h"
 #include "hpgl/hpgl/state.h"
@@ -189,11 +190,12 @@ class Interpreter {
   double label_width() const;
   double label_height() const;
   // pens.cpp
-  void ask(const char* first_row);
+  void ask_for_paper();
 
   xy4140::Interpreter& interpreter_;
   driver::Driver& driver_;
   screen::Screen& screen_;
+  screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
   system::InputFile& plot_file_;
   Reader reader_;

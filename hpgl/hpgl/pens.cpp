@@ -13,12 +13,6 @@
 #include "hpgl/hpgl/interpreter.h"
 
 namespace xy::hpgl::hpgl {
-namespace {
-
-constexpr const char* kBlankPromptRow = "                                        ";  // 40 spaces
-
-}  // namespace
-
 void Interpreter::cmd_sp() {
   double number = 0;
   const bool given = reader_.next_number(number);
@@ -44,20 +38,17 @@ void Interpreter::start_page_if_due() {
   page_due_ = false;
   drawn_on_page_ = false;
   lift();
-  ask("Je nutne vlozit novy papir.");
+  ask_for_paper();
   ++pages;
   if (page_started) page_started(pages);
   // The new page's preview starts with the pen that is in.
   driver_.pen_inserted(state.pen.pen > 0 ? std::optional<int>(state.pen.pen) : std::nullopt);
 }
 
-void Interpreter::ask(const char* first_row) {
-  screen_.put_text_at(10, 23, kBlankPromptRow);
-  screen_.put_text_at(10, 23, first_row);
-  screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
+void Interpreter::ask_for_paper() {
+  rows_.show_paper_prompt();
   keys_.read_key();  // whatever key it is, Z included, it only ends the wait
-  screen_.put_text_at(10, 23, kBlankPromptRow);
-  screen_.put_text_at(10, 24, kBlankPromptRow);
+  rows_.clear_prompt();
 }
 
 }  // namespace xy::hpgl::hpgl

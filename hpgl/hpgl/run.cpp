@@ -45,7 +45,7 @@ void Interpreter::run_drawing() {
   lift();
   if (observer) observer->run_ended();
   screen_.set_auto_lamp(true);
-  screen_.put_text_at(10, 21, "                                ");
+  rows_.clear_report();
   // Keys typed during the run start nothing after it.
   while (keys_.take_waiting_key()) {
   }

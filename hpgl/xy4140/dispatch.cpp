@@ -45,10 +45,7 @@ void Interpreter::dispatch_command() {
 void Interpreter::report_unknown(const char* text) {
   ++counters.unknown;
   ++counters.unknown_by_mnemonic[mnemonic_of(text)];
-  screen_.put_text_at(10, 21, "                                        ");
-  screen_.put_text_at(10, 21, "Neznamy prikaz: ");
-  screen_.position_cursor(26, 21);
-  screen_.model().write_text_without_scrolling(text, kReportLength);
+  rows_.report_unknown(text);
 }
 
 }  // namespace xy::hpgl::xy4140

@@ -17,6 +17,7 @@
 
 #include "hpgl/run_report.h"
 #include "screen/screen.h"
+#include "screen/status_rows.h"
 #include "driver/driver.h"
 #include "system/input_file.h"
 #include "pc/keys.h"
@@ -27,8 +28,6 @@ namespace xy::hpgl::xy4140 {
 // and skipped. Every number after the first takes at least one character,
 // so `params` can never overflow.
 inline constexpr std::size_t kCommandCapacity = 4096;
-// The most characters of a text that a report of an unknown command shows.
-inline constexpr std::size_t kReportLength = 100;
 // The most chords one AA or CI draws. No real drawing comes near it; a
 // command that would need more is not drawn at all.
 inline constexpr std::int64_t kMaxChords = 1'000'000;
@@ -87,7 +86,8 @@ class Interpreter {
   void dispatch_command();
   // Converts the numbers behind the mnemonic into params; their count.
   int parse_params();
-  // "Neznamy prikaz: " and the text (at most its first 100 characters) on row 21.
+  // "Neznamy prikaz: " and the text (at most its first 100 characters) on
+  // row 21, counted for the summary.
   void report_unknown(const char* text);
 
   // Handlers, one per first letter; each checks the second letter itself.
@@ -163,6 +163,7 @@ class Interpreter {
 
   driver::Driver& driver_;
   screen::Screen& screen_;
+  screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
   system::InputFile& plot_file_;
   std::optional<std::pair<std::int16_t, std::int16_t>> deferred_position_;

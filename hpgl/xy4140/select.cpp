@@ -6,7 +6,6 @@
 // size of 3 steps per glyph unit. The expressions run at extended precision
 // and are truncated from it.
 
-#include <cstdio>
 #include <optional>
 
 #include "hpgl/xy4140/interpreter.h"
@@ -14,8 +13,6 @@
 
 namespace xy::hpgl::xy4140 {
 namespace {
-
-constexpr const char* kBlankPromptRow = "                                        ";  // 40 spaces
 
 // A factor the renderer can use: the truncated value, held to 0 .. 255 (a
 // factor acts as an unsigned 8-bit number, so a larger one would wrap to a
@@ -56,22 +53,10 @@ void Interpreter::cmd_select() {
 }
 
 void Interpreter::pen_change_prompt(std::optional<int> pen) {
-  screen_.put_text_at(10, 23, kBlankPromptRow);
-  if (pen) {
-    // The whole number, up to six characters ("-32768"), right after the
-    // 24-character message.
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", *pen);
-    screen_.put_text_at(10, 23, "Je nutne vlozit pero c: ");
-    screen_.put_text_at(34, 23, number);
-  } else {
-    screen_.put_text_at(10, 23, "Je nutne vyndat pero.            ");
-  }
-  screen_.put_text_at(10, 24, "Po vymene stiskni libovolnou klavesu.");
+  rows_.show_pen_prompt(pen);
   keys_.read_key();  // whatever key it is, Z included, it only ends the wait
   driver_.pen_inserted(pen);
-  screen_.put_text_at(10, 23, kBlankPromptRow);
-  screen_.put_text_at(10, 24, kBlankPromptRow);
+  rows_.clear_prompt();
 }
 
 }  // namespace xy::hpgl::xy4140
