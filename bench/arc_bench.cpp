@@ -20,7 +20,6 @@ class CountingPort : public xy::driver::Port {
   void write_data(std::uint8_t byte) override { last_ = byte, ++writes; }
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t) override {}
-  std::uint16_t bios_port_address() const override { return 0x378; }
   std::uint64_t writes = 0;
 
  private:

@@ -39,8 +39,7 @@ void preview(benchmark::State& state, xy::console::DialectName dialect) {
   xy::pc::ScreenModel screen;
   xy::console::BatchKeys keys;
   xy::console::Program program(port, screen, keys);
-  program.driver.settings.step_delay = 4000;
-  program.driver.settings.pen_delay = 18000;
+  program.driver.set_speeds(4000, 18000);
   program.dialect = dialect;
   program.hpgl_dialect.travel = {6000, 5000};
   program.plot_file.open_bytes(drawing);

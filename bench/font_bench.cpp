@@ -19,7 +19,6 @@ class CountingPort : public xy::driver::Port {
   }
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t) override {}
-  std::uint16_t bios_port_address() const override { return 0x378; }
   std::uint64_t bytes = 0;
 
  private:
@@ -31,7 +30,7 @@ class CountingPort : public xy::driver::Port {
 void BM_DrawPrintableCharacters(benchmark::State& state) {
   CountingPort port;
   xy::driver::Driver driver(port);
-  driver.settings.text_mode = static_cast<std::uint16_t>(state.range(0));
+  driver.set_text_mode(static_cast<std::uint16_t>(state.range(0)));
   driver.drv_set_position(30000, 30000);
   for (auto _ : state) {
     for (int code = 32; code <= 126; ++code) driver.drv_draw_char(static_cast<std::int16_t>(code));

@@ -60,7 +60,6 @@ class TimedPort final : public driver::Port {
       waits_.push_back({writes_.size(), driver::timer_wait_periods(count)});
     active_->wait(count);
   }
-  std::uint16_t bios_port_address() const override { return 0x378; }
 
   void pace_real() {
     real_.write_data(unpaced_.read_data());
@@ -143,7 +142,7 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
     }
 
     program.start_up(drawing.c_str());
-    program.driver.settings.step_delay = 600;  // 0.5 ms a step: 2 kHz
+    program.driver.set_step_delay(600);  // 0.5 ms a step: 2 kHz
     port.pace_real();
     program.interpreter.run_drawing();
 

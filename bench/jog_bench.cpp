@@ -29,7 +29,7 @@ void held_up_key(benchmark::State& state, xy::plotter::Pace pace, int jog_rate =
     if (jog_rate > 0) program.set_jog_pacer(&pacer);
     state.ResumeTiming();
     program.manual_control();
-    benchmark::DoNotOptimize(program.driver.state.drv_y);
+    benchmark::DoNotOptimize(program.driver.state().drv_y);
   }
   state.SetItemsProcessed(state.iterations() * passes);  // steps
 }

@@ -88,8 +88,7 @@ void BM_SpacePausesALongPd(benchmark::State& state) {
     xy::console::LiveKeys live;
     TimedKeys keys(live);
     xy::console::Program program(port, screen, keys);
-    program.driver.settings.step_delay = kStepDelay;
-    program.driver.settings.pen_delay = kPenDelay;
+    program.driver.set_speeds(kStepDelay, kPenDelay);
     program.plot_file.open_bytes(drawing);
     keys.install_kbd_hook();
 

@@ -47,7 +47,6 @@ class StampingDevice final : public xy::plotter::PortDevice {
     }
     (void)byte;
   }
-  std::uint16_t address() const override { return 0x378; }
   void stall_at_byte(std::size_t index) { stall_at_ = index; }
   const std::vector<double>& seconds() const { return seconds_; }
 
@@ -74,7 +73,7 @@ Run pulse_line(int pulses, std::size_t stall_pulse) {
   xy::plotter::PlotterPort port(&device, xy::plotter::Pace::kReal, nullptr,
                                  xy::plotter::Mechanism(xy::plotter::Travel{70000, 70000}));
   xy::driver::Driver driver(port);
-  driver.settings.step_delay = 4000;
+  driver.set_step_delay(4000);
   Run run;
   run.started = now_seconds();
   driver.drv_move_to(static_cast<std::uint16_t>(pulses), 0);

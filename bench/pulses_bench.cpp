@@ -27,8 +27,7 @@ using xy::plotter::PlotterPort;
 // (unless the port's travel is smaller).
 void drive(benchmark::State& state, PlotterPort& port) {
   xy::driver::Driver driver(port);
-  driver.settings.step_delay = 4000;
-  driver.settings.pen_delay = 18000;
+  driver.set_speeds(4000, 18000);
   driver.drv_pen(4);
   std::uint64_t pulses = 0, moves = 0;
   std::uint16_t step = 1;

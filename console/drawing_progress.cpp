@@ -20,7 +20,6 @@ class CountingPort final : public driver::Port {
   void step_line(const driver::StepLine& line, std::uint16_t) override {
     if (line.major > 0) last_ = line.last_byte();
   }
-  std::uint16_t bios_port_address() const override { return 0x378; }
 
  private:
   std::uint8_t last_ = 0;
@@ -86,9 +85,7 @@ void TerminalProgressLine::clear() {
 
 std::uint64_t planned_wait_periods(Program& program) {
   CountingPort port;
-  driver::Driver driver(port);
-  driver.settings = program.driver.settings;
-  driver.state = program.driver.state;
+  driver::Driver driver(port, program.driver);
   pc::ScreenModel model;
   screen::Screen screen(model);
   BatchKeys keys;  // never a key waiting; the pen-change prompt answered at once

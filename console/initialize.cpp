@@ -3,20 +3,19 @@
 // which the carriage's place counts as Y = 0.
 
 #include "console/program.h"
+#include "pc/bios_data.h"
 
 namespace xy::console {
 
 void Program::set_default_delays() {
-  driver.settings.step_delay = 4000;
-  driver.settings.pen_delay = 18000;
+  driver.set_speeds(driver::kStartUpStepDelay, driver::kStartUpPenDelay);
 }
 
 void Program::initialize_plotter() {
   set_default_delays();
   screen.set_auto_lamp(false);
   status_rows.show_wait_notice();
-  // The chosen plotter always gives the data register's address, never 0.
-  driver.settings.lpt_port = port_.bios_port_address();
+  driver.set_lpt_port(pc::kFirstParallelPortAddress);
   interpreter.state.plot_x = 0.0f;
   interpreter.state.plot_y = 0.0f;
   driver.drv_set_position(0, 0);

@@ -118,8 +118,8 @@ void step(hpgl::xy4140::Interpreter& interpreter, const Jog& jog) {
 }  // namespace
 
 void Program::manual_control() {
-  const std::uint16_t kept_step_delay = driver.settings.step_delay;
-  driver.settings.step_delay = 0;
+  const std::uint16_t kept_step_delay = driver.settings().step_delay;
+  driver.set_step_delay(0);
   screen.set_rucne_lamp(true);
   screen.set_auto_lamp(false);
   if (interpreter.state.pen_state == 'U')
@@ -161,7 +161,7 @@ void Program::manual_control() {
   screen.set_foreground(screen::kWhite);
   screen.set_auto_lamp(true);
   screen.set_rucne_lamp(false);
-  driver.settings.step_delay = kept_step_delay;
+  driver.set_step_delay(kept_step_delay);
 }
 
 }  // namespace xy::console

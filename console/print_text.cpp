@@ -27,11 +27,11 @@ constexpr char kLineFeed = 10;
 }  // namespace
 
 void Program::print_text() {
-  const std::uint16_t saved_step_delay = driver.settings.step_delay;
-  driver.settings.text_mode = 1;
+  const std::uint16_t saved_step_delay = driver.settings().step_delay;
+  driver.set_text_mode(1);
   screen.set_auto_lamp(false);
   plot_file.rewind();
-  driver.settings.step_delay = kTextStepDelay;
+  driver.set_step_delay(kTextStepDelay);
   interpreter.draw_label_char(kCarriageReturn);
 
   {
@@ -62,8 +62,8 @@ void Program::print_text() {
 
   screen.set_auto_lamp(true);
   status_rows.clear_report();
-  driver.settings.step_delay = saved_step_delay;
-  driver.settings.text_mode = 0;
+  driver.set_step_delay(saved_step_delay);
+  driver.set_text_mode(0);
 }
 
 }  // namespace xy::console

@@ -46,7 +46,7 @@ void Program::paint_main_screen() {
 }
 
 void Program::start_up(const char* first_argument) {
-  driver.settings.text_mode = 0;
+  driver.set_text_mode(0);
   screen.cursor_shape(pc::kCursorHidden);
   keys_.install_kbd_hook();
   paint_main_screen();

@@ -13,9 +13,9 @@ void Driver::pit_delay(std::uint16_t count) {
 // which may do the four at once. A stop asked for meanwhile (a signal) is
 // acted on only after the strobe is low again, never inside a pulse.
 void Driver::step_pulse(std::uint8_t code) {
-  const auto byte = static_cast<std::uint8_t>(code | state.pen_bits);
-  counters.wait_periods += timer_wait_periods(settings.step_delay);
-  port_.step_pulses(byte, settings.step_delay, 1);
+  const auto byte = static_cast<std::uint8_t>(code | state_.pen_bits);
+  counters.wait_periods += timer_wait_periods(settings_.step_delay);
+  port_.step_pulses(byte, settings_.step_delay, 1);
   if (code & kAxisXBit)
     ++counters.pulses_x;
   else
@@ -25,16 +25,28 @@ void Driver::step_pulse(std::uint8_t code) {
 
 void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
 
+void Driver::set_speeds(std::uint16_t step_delay, std::uint16_t pen_delay) {
+  settings_.step_delay = step_delay;
+  settings_.pen_delay = pen_delay;
+}
+
+void Driver::set_step_delay(std::uint16_t step_delay) { settings_.step_delay = step_delay; }
+
+void Driver::take_state(const Settings& settings, const DriverState& state) {
+  settings_ = settings;
+  state_ = state;
+}
+
 void Driver::drv_set_position(std::uint16_t x, std::uint16_t y) {
-  state.drv_x = x;
-  state.drv_y = y;
+  state_.drv_x = x;
+  state_.drv_y = y;
 }
 
 void Driver::drv_pen(std::uint16_t pen) {
-  state.pen_bits = static_cast<std::uint8_t>(pen & 0xFF);
+  state_.pen_bits = static_cast<std::uint8_t>(pen & 0xFF);
   ++counters.pen_commands;
-  port_.write_data(state.pen_bits);
-  pit_delay(settings.pen_delay);
+  port_.write_data(state_.pen_bits);
+  pit_delay(settings_.pen_delay);
   system::act_on_pending_stop();
 }
 
@@ -42,54 +54,54 @@ bool Driver::lift_pen_where_it_stands() {
   const std::uint8_t byte = port_.read_data();
   if ((byte & kPenBit) == 0) return false;
   port_.write_data(static_cast<std::uint8_t>(byte & ~kPenBit));
-  pit_delay(settings.pen_delay);
+  pit_delay(settings_.pen_delay);
   return true;
 }
 
 void Driver::lower_pen_where_it_stands() {
   port_.write_data(static_cast<std::uint8_t>(port_.read_data() | kPenBit));
-  pit_delay(settings.pen_delay);
+  pit_delay(settings_.pen_delay);
 }
 
 void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   if (move_gate) move_gate->before_move();
-  const std::uint16_t old_x = state.drv_x;
-  const std::uint16_t old_y = state.drv_y;
-  state.drv_x = x;
-  state.drv_y = y;
+  const std::uint16_t old_x = state_.drv_x;
+  const std::uint16_t old_y = state_.drv_y;
+  state_.drv_x = x;
+  state_.drv_y = y;
 
   std::uint16_t dx, dy;
   if (x >= old_x) {
     dx = static_cast<std::uint16_t>(x - old_x);
-    state.x_step_code = kXUp;
+    state_.x_step_code = kXUp;
   } else {
     dx = static_cast<std::uint16_t>(old_x - x);
-    state.x_step_code = kXDown;
+    state_.x_step_code = kXDown;
   }
   if (y >= old_y) {
     dy = static_cast<std::uint16_t>(y - old_y);
-    state.y_step_code = kYUp;
+    state_.y_step_code = kYUp;
   } else {
     dy = static_cast<std::uint16_t>(old_y - y);
-    state.y_step_code = kYDown;
+    state_.y_step_code = kYDown;
   }
 
   if (dx == 0 && dy == 0) {
     // The only read of the port: the pen bit is replaced, every other line
     // goes back as it was, and the pen delay is waited even with no change.
     const auto byte = static_cast<std::uint8_t>((port_.read_data() & ~kPenBit) |
-                                                (state.pen_bits & kPenBit));
+                                                (state_.pen_bits & kPenBit));
     port_.write_data(byte);
-    pit_delay(settings.pen_delay);
+    pit_delay(settings_.pen_delay);
     system::act_on_pending_stop();
     return;
   }
 
-  state.major_is_y = dx >= dy ? 0 : 1;
-  const std::uint16_t major = state.major_is_y ? dy : dx;
-  const std::uint16_t minor = state.major_is_y ? dx : dy;
-  const std::uint8_t major_code = state.major_is_y ? state.y_step_code : state.x_step_code;
-  const std::uint8_t minor_code = state.major_is_y ? state.x_step_code : state.y_step_code;
+  state_.major_is_y = dx >= dy ? 0 : 1;
+  const std::uint16_t major = state_.major_is_y ? dy : dx;
+  const std::uint16_t minor = state_.major_is_y ? dx : dy;
+  const std::uint8_t major_code = state_.major_is_y ? state_.y_step_code : state_.x_step_code;
+  const std::uint8_t minor_code = state_.major_is_y ? state_.x_step_code : state_.y_step_code;
 
   // The error term starts at (major - 1) / 2 and stays within 0 .. major - 1;
   // each major step takes minor from it, and a borrow below zero is paid
@@ -97,15 +109,15 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   // port gets the whole move and makes its runs: the same pulses in the
   // same order as one step after the other.
   StepLine line;
-  line.major_byte = static_cast<std::uint8_t>(major_code | state.pen_bits);
-  line.minor_byte = static_cast<std::uint8_t>(minor_code | state.pen_bits);
+  line.major_byte = static_cast<std::uint8_t>(major_code | state_.pen_bits);
+  line.minor_byte = static_cast<std::uint8_t>(minor_code | state_.pen_bits);
   line.major = major;
   line.minor = minor;
   line.first_error = static_cast<std::uint16_t>(static_cast<std::uint16_t>(major - 1) >> 1);
-  port_.step_line(line, settings.step_delay);
+  port_.step_line(line, settings_.step_delay);
 
   counters.wait_periods +=
-      (std::uint64_t{dx} + dy) * timer_wait_periods(settings.step_delay);
+      (std::uint64_t{dx} + dy) * timer_wait_periods(settings_.step_delay);
   counters.pulses_x += dx;
   counters.pulses_y += dy;
   system::act_on_pending_stop();

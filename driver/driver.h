@@ -16,8 +16,14 @@
 
 namespace xy::driver {
 
-// The system's timing and port settings, read by the driver at every use
-// and never written by it.
+// The speeds of the start-up (the initialization sets them; VS without a
+// velocity brings the step wait back), in timer periods.
+inline constexpr std::uint16_t kStartUpStepDelay = 4000;
+inline constexpr std::uint16_t kStartUpPenDelay = 18000;
+
+// The system's timing and port settings, read by the driver at every use.
+// They change only through the driver's own operations (set_speeds and the
+// like), which the program calls; no move of the driver changes them.
 struct Settings {
   std::uint16_t step_delay = 0;  // timer periods before each strobe
   std::uint16_t pen_delay = 0;   // timer periods after each pen change
@@ -60,9 +66,15 @@ class MoveGate {
 class Driver {
  public:
   explicit Driver(Port& port) : port_(port) {}
+  // A driver over `port` with the settings and in the state of `other`, its
+  // counters at 0: a run rehearsed on a copy of the plotter.
+  Driver(Port& port, const Driver& other)
+      : settings_(other.settings_), state_(other.state_), port_(port) {}
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
-  Settings settings;
-  DriverState state;
+  const Settings& settings() const { return settings_; }
+  const DriverState& state() const { return state_; }
   Counters counters;
   // Asked before every drv_move_to; nullptr: none. Not owned.
   MoveGate* move_gate = nullptr;
@@ -94,6 +106,22 @@ class Driver {
   void drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                            std::uint16_t m22);
 
+  // The step wait and the pen wait from now on, in timer periods.
+  void set_speeds(std::uint16_t step_delay, std::uint16_t pen_delay);
+  // The step wait alone from now on (VS, a label, text printing, jogging).
+  void set_step_delay(std::uint16_t step_delay);
+  // Nonzero turns the stroke font by 90 degrees (text printing).
+  void set_text_mode(std::uint16_t text_mode) { settings_.text_mode = text_mode; }
+  // The data register's I/O address, as the BIOS gave it (initialization).
+  void set_lpt_port(std::uint16_t address) { settings_.lpt_port = address; }
+  // The pen line the next step bytes carry (0 up, kPenBit down), without a
+  // port access or a wait: a pen-up travel of the carriage while the pen is
+  // lifted outside the drawing's commands, and the pen line it comes back to.
+  void set_pen_line(std::uint8_t pen_bits) { state_.pen_bits = pen_bits; }
+  // Takes `settings` and `state` (position, pen line, font) as its own: the
+  // plotter has been brought to where a run rehearsed on a copy stands.
+  void take_state(const Settings& settings, const DriverState& state);
+
   // The operator has put pen `pen` in by hand (SP), or taken every pen out
   // (nullopt): passed on to the plotter, whose drawing colours the strokes
   // by it. No port access, no wait.
@@ -113,6 +141,8 @@ class Driver {
   void glyph_move(std::uint8_t glyph_byte);
   void new_line();
 
+  Settings settings_;
+  DriverState state_;
   Port& port_;
 };
 

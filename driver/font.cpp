@@ -33,7 +33,7 @@ void Driver::drv_draw_char(std::int16_t ch) {
   auto code = static_cast<std::uint8_t>(ch & 0xFF);
   // Tested before bit 7 goes: 136 is a blank cell, not a backspace.
   if (code == kBackspace) {
-    state.overstrike = 1;
+    state_.overstrike = 1;
     return;
   }
   code &= 0x7F;
@@ -54,42 +54,42 @@ void Driver::drv_draw_char(std::int16_t ch) {
 
 void Driver::drv_set_char_matrix(std::uint16_t m11, std::uint16_t m12, std::uint16_t m21,
                                  std::uint16_t m22) {
-  state.m11 = m11;
-  state.m12 = m12;
-  state.m21 = m21;
-  state.m22 = m22;
+  state_.m11 = m11;
+  state_.m12 = m12;
+  state_.m21 = m21;
+  state_.m22 = m22;
 }
 
 void Driver::start_cell() {
-  if (!state.overstrike) {
-    state.char_origin_x = state.drv_x;
-    state.char_origin_y = state.drv_y;
+  if (!state_.overstrike) {
+    state_.char_origin_x = state_.drv_x;
+    state_.char_origin_y = state_.drv_y;
   }
-  state.overstrike = 0;
+  state_.overstrike = 0;
 }
 
 void Driver::glyph_move(std::uint8_t glyph_byte) {
   // The new pen line goes out with the move's first step byte.
-  state.pen_bits = (glyph_byte & kGlyphPenDown) ? kPenBit : 0;
+  state_.pen_bits = (glyph_byte & kGlyphPenDown) ? kPenBit : 0;
   const std::uint16_t gx = glyph_byte & 7;
   const std::uint16_t gy = (glyph_byte >> 3) & 7;
-  const auto u = static_cast<std::uint16_t>(factor(state.m11) * gx + factor(state.m12) * gy);
-  const auto v = static_cast<std::uint16_t>(factor(state.m21) * gx + factor(state.m22) * gy);
-  if (settings.text_mode != 0)
-    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x - v),
-                static_cast<std::uint16_t>(state.char_origin_y + u));
+  const auto u = static_cast<std::uint16_t>(factor(state_.m11) * gx + factor(state_.m12) * gy);
+  const auto v = static_cast<std::uint16_t>(factor(state_.m21) * gx + factor(state_.m22) * gy);
+  if (settings_.text_mode != 0)
+    drv_move_to(static_cast<std::uint16_t>(state_.char_origin_x - v),
+                static_cast<std::uint16_t>(state_.char_origin_y + u));
   else
-    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x + u),
-                static_cast<std::uint16_t>(state.char_origin_y + v));
+    drv_move_to(static_cast<std::uint16_t>(state_.char_origin_x + u),
+                static_cast<std::uint16_t>(state_.char_origin_y + v));
 }
 
 void Driver::new_line() {
   // One line pitch, 8 glyph units of height; the pen line stays as it is.
-  const auto pitch = static_cast<std::uint16_t>(8 * factor(state.m22));
-  if (settings.text_mode != 0)
-    drv_move_to(static_cast<std::uint16_t>(state.char_origin_x + pitch), 0);
+  const auto pitch = static_cast<std::uint16_t>(8 * factor(state_.m22));
+  if (settings_.text_mode != 0)
+    drv_move_to(static_cast<std::uint16_t>(state_.char_origin_x + pitch), 0);
   else
-    drv_move_to(0, static_cast<std::uint16_t>(state.char_origin_y - pitch));
+    drv_move_to(0, static_cast<std::uint16_t>(state_.char_origin_y - pitch));
 }
 
 }  // namespace xy::driver

@@ -91,9 +91,6 @@ class Port {
   // or ends (false): the simulated plotter counts the steps lost at the stop
   // meanwhile as homing, not as a loss.
   virtual void homing(bool running) { (void)running; }
-  // What the BIOS word at 0040:0008 would hold for this plotter: the data
-  // register's I/O address, never 0.
-  virtual std::uint16_t bios_port_address() const = 0;
 
   // The listener told after every whole pulse that a port makes one by one
   // (a real port, the real pace; a port that takes a move at once tells

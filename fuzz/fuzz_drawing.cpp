@@ -24,21 +24,21 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
   if (state.cmd_length > hpgl::xy4140::kCommandCapacity) fuzz::invariant_failed("text past its buffer");
   if (state.pen_state != 'U' && state.pen_state != 'D') fuzz::invariant_failed("pen_state");
   if (state.plot_mode != 'A' && state.plot_mode != 'R') fuzz::invariant_failed("plot_mode");
-  if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state.drv_x) ||
-      !fuzz::same_position_mod_65536(mechanism.meant_position().y, offset_y, program.driver.state.drv_y))
+  if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state().drv_x) ||
+      !fuzz::same_position_mod_65536(mechanism.meant_position().y, offset_y, program.driver.state().drv_y))
     fuzz::invariant_failed("driver position and carriage differ");
   if (program.driver.counters.pulses_x != mechanism.steps_x() ||
       program.driver.counters.pulses_y != mechanism.steps_y())
     fuzz::invariant_failed("pulse counts and carriage steps differ");
   // Labels put their speed back: the step wait is the start-up's 4000 or
   // one that VS gives (0 < v < 41: 5000 to 11149).
-  const auto& settings = program.driver.settings;
+  const auto& settings = program.driver.settings();
   if (settings.step_delay != 4000 && (settings.step_delay < 5000 || settings.step_delay > 11149))
     fuzz::invariant_failed("a step wait that neither start-up nor VS sets");
   if (settings.pen_delay != 18000 || settings.text_mode != 0)
     fuzz::invariant_failed("the pen delay or text mode changed by a drawing");
   // SI sets only the diagonal, each factor held to 0 .. 255.
-  const auto& font = program.driver.state;
+  const auto& font = program.driver.state();
   if (font.m12 != 0 || font.m21 != 0 || font.m11 > 255 || font.m22 > 255)
     fuzz::invariant_failed("a character matrix SI cannot set");
 }

@@ -24,7 +24,7 @@ std::uint16_t wrap(int value) { return static_cast<std::uint16_t>(value); }
 // after every character.
 void check_end_of_character(const driver::Driver& driver, const driver::DriverState& before,
                             std::uint8_t code) {
-  const auto& after = driver.state;
+  const auto& after = driver.state();
   if (after.pen_bits != 0) fuzz::invariant_failed("pen down after a character");
   if (code == 8) {
     if (after.drv_x != before.drv_x || after.drv_y != before.drv_y || after.overstrike == 0)
@@ -32,7 +32,7 @@ void check_end_of_character(const driver::Driver& driver, const driver::DriverSt
     return;
   }
   const int f11 = after.m11 & 0xFF, f21 = after.m21 & 0xFF, f22 = after.m22 & 0xFF;
-  const bool turned = driver.settings.text_mode != 0;
+  const bool turned = driver.settings().text_mode != 0;
   std::uint16_t x = 0, y = 0;
   if ((code & 0x7F) == 13) {
     x = turned ? wrap(after.char_origin_x + 8 * f22) : 0;
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   fuzz::FuzzPort port;
   driver::Driver driver(port);
-  driver.settings.step_delay = 8000;
-  driver.settings.pen_delay = 18000;
+  driver.set_speeds(8000, 18000);
   std::int64_t offset_x = 0, offset_y = 0;  // carriage where the driver counts (0, 0)
   try {
     while (input.remaining_bytes() > 0) {
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         }
         case 1:
-          driver.settings.text_mode = input.ConsumeIntegral<std::uint16_t>();
+          driver.set_text_mode(input.ConsumeIntegral<std::uint16_t>());
           break;
         case 2: {
           // A new cell anywhere, without the motion there.
@@ -79,14 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         default: {
           const auto ch = input.ConsumeIntegral<std::int16_t>();
-          const auto before = driver.state;
+          const auto before = driver.state();
           driver.drv_draw_char(ch);
           check_end_of_character(driver, before, static_cast<std::uint8_t>(ch & 0xFF));
           break;
         }
       }
-      if (!fuzz::same_position_mod_65536(port.mechanism().meant_position().x, offset_x, driver.state.drv_x) ||
-          !fuzz::same_position_mod_65536(port.mechanism().meant_position().y, offset_y, driver.state.drv_y))
+      if (!fuzz::same_position_mod_65536(port.mechanism().meant_position().x, offset_x, driver.state().drv_x) ||
+          !fuzz::same_position_mod_65536(port.mechanism().meant_position().y, offset_y, driver.state().drv_y))
         fuzz::invariant_failed("driver position and carriage differ");
     }
   } catch (const fuzz::BudgetExhausted&) {

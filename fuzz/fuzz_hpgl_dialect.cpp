@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& mechanism = port.mechanism();
     if (mechanism.lost_x() + mechanism.lost_y() != lost_before)
       fuzz::invariant_failed("steps lost: the pen left the travel");
-    if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state.drv_x) ||
-        !fuzz::same_position_mod_65536(mechanism.meant_position().y, offset_y, program.driver.state.drv_y))
+    if (!fuzz::same_position_mod_65536(mechanism.meant_position().x, offset_x, program.driver.state().drv_x) ||
+        !fuzz::same_position_mod_65536(mechanism.meant_position().y, offset_y, program.driver.state().drv_y))
       fuzz::invariant_failed("driver position and carriage differ");
-    const auto& settings = program.driver.settings;
+    const auto& settings = program.driver.settings();
     if (settings.step_delay != 4000 && (settings.step_delay < 5000 || settings.step_delay > 11149))
       fuzz::invariant_failed("a step wait that neither start-up nor VS sets");
   } catch (const fuzz::BudgetExhausted&) {

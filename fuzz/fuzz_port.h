@@ -26,7 +26,6 @@ class FuzzPort final : public driver::Port {
   }
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t count) override { (void)count; }
-  std::uint16_t bios_port_address() const override { return 0x378; }
 
   const plotter::Mechanism& mechanism() const { return mechanism_; }
 

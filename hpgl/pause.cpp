@@ -81,10 +81,10 @@ void RunPause::before_move() {
   // where the pen is.
   if (notes_ == RunNotes::kShown) {
     auto& state = interpreter_.state;
-    if (round_to_step(state.plot_x) != static_cast<std::int16_t>(driver_.state.drv_x) ||
-        round_to_step(state.plot_y) != static_cast<std::int16_t>(driver_.state.drv_y)) {
-      state.plot_x = plot_position_of(driver_.state.drv_x);
-      state.plot_y = plot_position_of(driver_.state.drv_y);
+    if (round_to_step(state.plot_x) != static_cast<std::int16_t>(driver_.state().drv_x) ||
+        round_to_step(state.plot_y) != static_cast<std::int16_t>(driver_.state().drv_y)) {
+      state.plot_x = plot_position_of(driver_.state().drv_x);
+      state.plot_y = plot_position_of(driver_.state().drv_y);
     }
   }
   throw StoppedAtPause{};
@@ -128,20 +128,20 @@ void RunPause::visit_manual_control() {
   auto& state = interpreter_.state;
   const float run_x = state.plot_x, run_y = state.plot_y;
   const char run_pen_state = state.pen_state;
-  const std::uint8_t run_pen_bits = driver_.state.pen_bits;
-  const std::uint16_t paused_x = driver_.state.drv_x, paused_y = driver_.state.drv_y;
+  const std::uint8_t run_pen_bits = driver_.state().pen_bits;
+  const std::uint16_t paused_x = driver_.state().drv_x, paused_y = driver_.state().drv_y;
 
   state.plot_x = plot_position_of(paused_x);
   state.plot_y = plot_position_of(paused_y);
   state.pen_state = 'U';  // lifted for the pause
-  driver_.state.pen_bits = 0;
+  driver_.set_pen_line(0);
   interpreter_.manual_control();
   screen_.set_auto_lamp(false);  // the run is not over
 
   driver_.lift_pen_where_it_stands();
-  driver_.state.pen_bits = 0;
+  driver_.set_pen_line(0);
   interpreter_.plot_to(plot_position_of(paused_x), plot_position_of(paused_y));
-  driver_.state.pen_bits = run_pen_bits;
+  driver_.set_pen_line(run_pen_bits);
   state.plot_x = run_x;
   state.plot_y = run_y;
   state.pen_state = run_pen_state;

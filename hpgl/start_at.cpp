@@ -30,7 +30,6 @@ class FollowingPort final : public driver::Port {
     if (line.major > 0) last_ = line.last_byte();
   }
   void pen_inserted(std::optional<int> pen) override { asked_pen = pen; }
-  std::uint16_t bios_port_address() const override { return 0x378; }
 
   // The pen the last SP asked for; unset when no SP came.
   std::optional<std::optional<int>> asked_pen;
@@ -63,9 +62,7 @@ float plot_position_of(std::uint16_t steps) {
 
 void Interpreter::follow_to(const StartAt& at, Followed& followed) {
   FollowingPort port(driver_.port_byte());
-  driver::Driver plotter(port);
-  plotter.settings = driver_.settings;
-  plotter.state = driver_.state;
+  driver::Driver plotter(port, driver_);
   pc::ScreenModel model;
   screen::Screen screen(model);
   AnsweringKeys keys;
@@ -87,21 +84,20 @@ void Interpreter::follow_to(const StartAt& at, Followed& followed) {
   }
   followed.reached = true;
   followed.state = follower.state;
-  followed.settings = plotter.settings;
-  followed.driver_state = plotter.state;
+  followed.settings = plotter.settings();
+  followed.driver_state = plotter.state();
   followed.pen_down = (port.read_data() & driver::kPenBit) != 0;
   followed.asked_pen = port.asked_pen;
 }
 
 void Interpreter::bring_plotter_to(const Followed& followed) {
   driver_.lift_pen_where_it_stands();
-  driver_.state.pen_bits = 0;
+  driver_.set_pen_line(0);
   plot_to(plot_position_of(followed.driver_state.drv_x),
           plot_position_of(followed.driver_state.drv_y));
   if (followed.asked_pen) pen_change_prompt(*followed.asked_pen);
   state = followed.state;
-  driver_.settings = followed.settings;
-  driver_.state = followed.driver_state;
+  driver_.take_state(followed.settings, followed.driver_state);
   if (followed.pen_down) driver_.lower_pen_where_it_stands();
 }
 

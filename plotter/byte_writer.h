@@ -40,10 +40,6 @@ class ByteWriter {
   void wait(std::uint16_t count) {
     if (pace_ == Pace::kReal) spin(count);
   }
-  // The device's data register address; `simulated` without one.
-  std::uint16_t address(std::uint16_t simulated) const {
-    return device_ ? device_->address() : simulated;
-  }
 
  private:
   void spin(std::uint16_t count);

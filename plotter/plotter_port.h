@@ -50,7 +50,6 @@ class PlotterPort final : public driver::Port {
   void step_line(const driver::StepLine& line, std::uint16_t count) override;
   void pen_inserted(std::optional<int> pen) override;
   void homing(bool running) override;
-  std::uint16_t bios_port_address() const override { return writer_.address(kSimulatedAddress); }
 
   // The drawing to keep of the mechanism's path (null: none). The one
   // before is settled first.
@@ -76,9 +75,6 @@ class PlotterPort final : public driver::Port {
     background_->settle();
     if (background_drawing_) background_drawing_->settle_handed();
   }
-
-  // The I/O address the simulated plotter answers at: LPT1's usual one.
-  static constexpr std::uint16_t kSimulatedAddress = 0x378;
 
  private:
   // One pulse byte by byte through the writer, the observers told as it goes.

@@ -10,8 +10,6 @@ class PortDevice {
   virtual ~PortDevice() = default;
   // Puts `byte` on the data register; throws DeviceError when it cannot.
   virtual void write(std::uint8_t byte) = 0;
-  // The data register's I/O address, never 0.
-  virtual std::uint16_t address() const = 0;
 };
 
 }  // namespace xy::plotter

@@ -57,19 +57,6 @@ std::string proc_entry(int number) {
   return "/proc/sys/dev/parport/parport" + std::to_string(number) + "/base-addr";
 }
 
-std::uint16_t address_of(int number, PpdevCalls& calls) {
-  if (number >= 0) {
-    const std::string text = calls.read_text(proc_entry(number));
-    unsigned value = 0;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
-    if (status == std::errc() && value > 0 && value <= 0xFFFF) return static_cast<std::uint16_t>(value);
-  }
-  // The BIOS's usual order of LPT1, LPT2, LPT3.
-  static constexpr std::uint16_t kUsual[] = {0x378, 0x278, 0x3BC};
-  return number >= 0 && number < 3 ? kUsual[number] : kUsual[0];
-}
-
 std::string not_a_port(const std::string& path) {
   return "cannot open the plotter port " + path +
          ": not a parallel port (give the ppdev node of the port, such as /dev/parport0)";
@@ -138,7 +125,7 @@ std::variant<std::unique_ptr<PpdevPort>, std::string> PpdevPort::open(const std:
     return fail(error);
   }
   std::unique_ptr<PpdevPort> port(
-      new PpdevPort(path, calls, descriptor, address_of(number, calls)));
+      new PpdevPort(path, calls, descriptor));
   g_crash_last_byte.store(0);
   g_crash_calls.store(&calls);
   g_crash_descriptor.store(descriptor);
@@ -146,8 +133,8 @@ std::variant<std::unique_ptr<PpdevPort>, std::string> PpdevPort::open(const std:
   return port;
 }
 
-PpdevPort::PpdevPort(std::string path, PpdevCalls& calls, int descriptor, std::uint16_t address)
-    : path_(std::move(path)), calls_(calls), descriptor_(descriptor), address_(address) {}
+PpdevPort::PpdevPort(std::string path, PpdevCalls& calls, int descriptor)
+    : path_(std::move(path)), calls_(calls), descriptor_(descriptor) {}
 
 PpdevPort::~PpdevPort() {
   // Whoever takes the descriptor first (this or the crash pen lift) releases

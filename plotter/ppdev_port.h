@@ -56,17 +56,13 @@ class PpdevPort final : public PortDevice {
 
   // One PPWDATA; throws DeviceError when it fails.
   void write(std::uint8_t byte) override;
-  // The port's I/O address from /proc/sys/dev/parport, or the usual address
-  // of its LPT number (0x378, 0x278, 0x3BC), never 0.
-  std::uint16_t address() const override { return address_; }
 
  private:
-  PpdevPort(std::string path, PpdevCalls& calls, int descriptor, std::uint16_t address);
+  PpdevPort(std::string path, PpdevCalls& calls, int descriptor);
 
   std::string path_;
   PpdevCalls& calls_;
   int descriptor_;
-  std::uint16_t address_;
 };
 
 // The crash pen lift (async-signal-safe): the last byte written with bit 2

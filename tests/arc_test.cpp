@@ -108,7 +108,7 @@ TEST(ArcPrecision, WorkedArcs) {
     EXPECT_EQ(at(moves.back()), c.last);
     expect_pen_set_before_each(moves, 0);
     EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
-    EXPECT_EQ((Point{rig.driver.state.drv_x, rig.driver.state.drv_y}), c.last);
+    EXPECT_EQ((Point{rig.driver.state().drv_x, rig.driver.state().drv_y}), c.last);
     EXPECT_EQ(rig.shown(), c.last);
     EXPECT_EQ(rig.interpreter.state.params[3], c.chord_angle_after);
     if (c.plot_after) {

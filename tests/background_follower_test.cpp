@@ -124,7 +124,7 @@ void draw(Plotter& p, unsigned seed) {
       d.drv_pen(0);  // a dot
       continue;
     }
-    int x = d.state.drv_x, y = d.state.drv_y;
+    int x = d.state().drv_x, y = d.state().drv_y;
     for (int i = 0; i < 500; ++i) {
       x = std::clamp(x + chord(random), 0, 1100);
       y = std::clamp(y + chord(random), 0, 850);

@@ -18,10 +18,10 @@ struct SizeCase {
 };
 
 void expect_matrix(const InterpreterRig& rig, std::uint16_t m11, std::uint16_t m22) {
-  EXPECT_EQ(rig.driver.state.m11, m11);
-  EXPECT_EQ(rig.driver.state.m12, 0);
-  EXPECT_EQ(rig.driver.state.m21, 0);
-  EXPECT_EQ(rig.driver.state.m22, m22);
+  EXPECT_EQ(rig.driver.state().m11, m11);
+  EXPECT_EQ(rig.driver.state().m12, 0);
+  EXPECT_EQ(rig.driver.state().m21, 0);
+  EXPECT_EQ(rig.driver.state().m22, m22);
 }
 
 TEST(CharacterSize, WidthAndHeightBecomeTheFactors) {
@@ -83,9 +83,9 @@ TEST(CharacterSize, HoldsForLaterLabels) {
   rig.execute("SI0.3,0.4;");  // 5 and 6 steps a unit
   rig.driver.drv_set_position(100, 200);
   rig.execute("LBA\x03");
-  EXPECT_EQ(rig.driver.state.drv_x, 130) << "a cell is 6 units of 5 steps";
+  EXPECT_EQ(rig.driver.state().drv_x, 130) << "a cell is 6 units of 5 steps";
   rig.execute("LB\r\x03");
-  EXPECT_EQ(rig.driver.state.drv_y, 152) << "a line is 8 units of 6 steps";
+  EXPECT_EQ(rig.driver.state().drv_y, 152) << "a line is 8 units of 6 steps";
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(StartUp, ColoursLampsAndCursor) {
 TEST(Initialization, PenUpThen1900StepsOfY) {
   testing::Rig rig;
   rig.program->interpreter.set_pen(4);
-  rig.program->driver.settings.step_delay = 7000;  // as a VS would have left it
+  rig.program->driver.set_step_delay(7000);  // as a VS would have left it
   rig.port.events.clear();
   rig.program->initialize_plotter();
   const auto trace = rig.port.trace();
@@ -84,9 +84,9 @@ TEST(Initialization, PenUpThen1900StepsOfY) {
   EXPECT_EQ(trace[trace.size() - 2], "out 00");
   EXPECT_EQ(trace.back(), "wait 18000");
   EXPECT_EQ(rig.state().pen_state, 'U');
-  EXPECT_EQ(rig.program->driver.state.drv_y, 0);
-  EXPECT_EQ(rig.program->driver.settings.step_delay, 4000);
-  EXPECT_EQ(rig.program->driver.settings.lpt_port, 0x378);
+  EXPECT_EQ(rig.program->driver.state().drv_y, 0);
+  EXPECT_EQ(rig.program->driver.settings().step_delay, 4000);
+  EXPECT_EQ(rig.program->driver.settings().lpt_port, 0x378);
   EXPECT_EQ(testing::cells_at(rig.screen, 40, 12, 8), "x=     0");
   EXPECT_EQ(testing::cells_at(rig.screen, 40, 13, 8), "y=     0");
   EXPECT_EQ(testing::cells_at(rig.screen, 10, 23, 25), std::string(25, ' '));
@@ -99,8 +99,8 @@ TEST(Initialization, KeepsModeAndCharacterSize) {
   rig.program->driver.drv_set_char_matrix(5, 0, 0, 6);
   rig.program->initialize_plotter();
   EXPECT_EQ(rig.state().plot_mode, 'R');
-  EXPECT_EQ(rig.program->driver.state.m11, 5);
-  EXPECT_EQ(rig.program->driver.state.m22, 6);
+  EXPECT_EQ(rig.program->driver.state().m11, 5);
+  EXPECT_EQ(rig.program->driver.state().m22, 6);
 }
 
 // Typed names are relative: these run in a folder of their own holding

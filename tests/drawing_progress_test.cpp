@@ -63,12 +63,12 @@ const std::string kDrawing =
 TEST(DrawingProgress, TheDryRunPlansTheRunsWaitsExactlyAndChangesNothing) {
   ProgramOverFile setup(kDrawing);
   auto& program = setup.program;
-  program.driver.settings.step_delay = 5000;  // as a VS before would leave it
-  const auto state_before = program.driver.state;
+  program.driver.set_step_delay(5000);  // as a VS before would leave it
+  const auto state_before = program.driver.state();
   const auto plot_x_before = program.interpreter.state.plot_x;
   const auto port_events_before = setup.port.mechanism().steps_x();
   const std::uint64_t planned = console::planned_wait_periods(program);
-  EXPECT_EQ(program.driver.state.drv_x, state_before.drv_x);
+  EXPECT_EQ(program.driver.state().drv_x, state_before.drv_x);
   EXPECT_EQ(program.interpreter.state.plot_x, plot_x_before);
   EXPECT_EQ(setup.port.mechanism().steps_x(), port_events_before) << "no pulse reached the port";
   const std::uint64_t before = program.driver.counters.wait_periods;

@@ -46,7 +46,7 @@ TEST(DrawingRun, ZCancelsAfterTheCommandUnderWay) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
     EXPECT_EQ(rig.interpreter().counters.commands, c.commands);
-    EXPECT_EQ(rig.program->driver.state.drv_x, c.drv_x);
+    EXPECT_EQ(rig.program->driver.state().drv_x, c.drv_x);
     EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15");
   }
 }
@@ -103,7 +103,7 @@ TEST(DrawingRun, TextBeyondTheBoundIsReportedAndSkipped) {
   rig.draw(drawing);
   EXPECT_EQ(rig.interpreter().counters.unknown, 1u);
   EXPECT_EQ(rig.state().pen_state, 'U') << "the long PD is not executed";
-  EXPECT_EQ(rig.program->driver.state.drv_x, 2) << "the run goes on";
+  EXPECT_EQ(rig.program->driver.state().drv_x, 2) << "the run goes on";
 }
 
 TEST(DrawingRun, LongTextWithinTheBoundIsDrawnWhole) {
@@ -113,7 +113,7 @@ TEST(DrawingRun, LongTextWithinTheBoundIsDrawnWhole) {
   drawing += "1204,0;";
   rig.draw(drawing);
   EXPECT_EQ(rig.interpreter().counters.unknown, 0u);
-  EXPECT_EQ(rig.program->driver.state.drv_x, 301);
+  EXPECT_EQ(rig.program->driver.state().drv_x, 301);
 }
 
 std::string run(const std::string& arguments) {

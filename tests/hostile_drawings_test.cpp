@@ -50,8 +50,8 @@ struct DrawingRun : testing::SimulatedProgram<testing::QueuedKeys> {
 
   const hpgl::xy4140::InterpreterState& state() const { return program.interpreter.state; }
   const hpgl::RunCounters& counters() const { return program.interpreter.counters; }
-  std::uint16_t drv_x() const { return program.driver.state.drv_x; }
-  std::uint16_t drv_y() const { return program.driver.state.drv_y; }
+  std::uint16_t drv_x() const { return program.driver.state().drv_x; }
+  std::uint16_t drv_y() const { return program.driver.state().drv_y; }
   std::uint64_t pen_commands() const { return program.driver.counters.pen_commands - pen_commands_before; }
   // The characters of `count` cells of `row` from `column` on.
   std::string cells(int column, int row, int count) const {
@@ -283,10 +283,10 @@ TEST(HostileDrawings, LabelsAndSizesEndWhereTheFontTakesThem) {
     EXPECT_EQ(run.counters().unknown, 0u);
     EXPECT_EQ(run.drv_x(), c.drv_x);
     EXPECT_EQ(run.drv_y(), c.drv_y);
-    EXPECT_EQ(run.program.driver.state.pen_bits, 0);
-    EXPECT_EQ(run.program.driver.state.m11, c.m11);
-    EXPECT_EQ(run.program.driver.state.m22, c.m22);
-    EXPECT_EQ(run.program.driver.settings.step_delay, 4000);  // the label speed put back
+    EXPECT_EQ(run.program.driver.state().pen_bits, 0);
+    EXPECT_EQ(run.program.driver.state().m11, c.m11);
+    EXPECT_EQ(run.program.driver.state().m22, c.m22);
+    EXPECT_EQ(run.program.driver.settings().step_delay, 4000);  // the label speed put back
     EXPECT_TRUE(run.driver_matches_carriage());
     EXPECT_LE(run.state().cmd_length, hpgl::xy4140::kCommandCapacity);
   }
@@ -321,7 +321,7 @@ TEST(HostileDrawings, PenNumbersAndVelocitiesBeyondTheirRanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DrawingRun run(c.bytes);
-    EXPECT_EQ(run.program.driver.settings.step_delay, c.step_delay);
+    EXPECT_EQ(run.program.driver.settings().step_delay, c.step_delay);
   }
 }
 

@@ -47,8 +47,7 @@ struct DialectRig {
   explicit DialectRig(std::int32_t width = 4200, std::int32_t height = 2970) {
     program.dialect = console::DialectName::kHpgl;
     program.hpgl_dialect.travel = {width, height};
-    program.driver.settings.step_delay = 4000;
-    program.driver.settings.pen_delay = 18000;
+    program.driver.set_speeds(4000, 18000);
     program.screen.reset_window();
     program.hpgl_dialect.page_started = [this](int page) { pages_started.push_back(page); };
     port.watch(program.driver);
@@ -257,8 +256,8 @@ TEST(HpglDialect, ZCancelsBetweenCommandsAndThePenComesUp) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
     EXPECT_EQ(rig.interpreter().counters.commands, c.commands);
-    EXPECT_EQ(rig.program->driver.state.drv_x, c.drv_x);
-    EXPECT_EQ(rig.program->driver.state.pen_bits, 0) << "the pen is lifted";
+    EXPECT_EQ(rig.program->driver.state().drv_x, c.drv_x);
+    EXPECT_EQ(rig.program->driver.state().pen_bits, 0) << "the pen is lifted";
     EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15") << "the AUTO lamp lit again";
   }
 }

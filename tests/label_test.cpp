@@ -25,11 +25,11 @@ const std::vector<Move> kLetterA = {{100, 203, kUp}, {106, 221, kDown}, {112, 20
 
 TEST(Label, DrawsItsTextAtEightThousandCountsAndRestoresTheSpeed) {
   InterpreterRig rig;
-  rig.driver.settings.step_delay = 9000;  // as a VS command left it
+  rig.driver.set_step_delay(9000);  // as a VS command left it
   rig.driver.drv_set_position(100, 200);
   rig.execute("LBA\x03");
   EXPECT_EQ(rig.port.events, move_events(100, 200, kLetterA, {8000, 18000}));
-  EXPECT_EQ(rig.driver.settings.step_delay, 9000);
+  EXPECT_EQ(rig.driver.settings().step_delay, 9000);
 }
 
 TEST(Label, DrawsCharactersSideBySide) {
@@ -39,12 +39,12 @@ TEST(Label, DrawsCharactersSideBySide) {
   rig.execute("LBABC\x03");
 
   InterpreterRig reference;
-  reference.driver.settings.step_delay = 8000;
+  reference.driver.set_step_delay(8000);
   reference.driver.drv_set_position(100, 200);
   for (const char ch : std::string("ABC")) reference.driver.drv_draw_char(ch);
   EXPECT_EQ(rig.port.events, reference.port.events);
-  EXPECT_EQ(rig.driver.state.drv_x, 154);
-  EXPECT_EQ(rig.driver.state.drv_y, 200);
+  EXPECT_EQ(rig.driver.state().drv_x, 154);
+  EXPECT_EQ(rig.driver.state().drv_y, 200);
 }
 
 TEST(Label, LeavesThePlotPositionAndItsDisplay) {
@@ -56,10 +56,10 @@ TEST(Label, LeavesThePlotPositionAndItsDisplay) {
   EXPECT_EQ(rig.interpreter.state.plot_y, 200.0f);
   EXPECT_EQ(rig.model.row_text(12), row12);
   EXPECT_EQ(rig.model.row_text(13), row13);
-  EXPECT_EQ(rig.driver.state.drv_x, 136);
+  EXPECT_EQ(rig.driver.state().drv_x, 136);
   // A relative move is reckoned from the position before the label.
   rig.execute("PR4,0;");
-  EXPECT_EQ(rig.driver.state.drv_x, 101);
+  EXPECT_EQ(rig.driver.state().drv_x, 101);
 }
 
 TEST(Label, OfOnlyTheTerminatorDrawsNothingAndLeavesThePenLine) {
@@ -68,7 +68,7 @@ TEST(Label, OfOnlyTheTerminatorDrawsNothingAndLeavesThePenLine) {
   rig.port.events.clear();
   rig.execute("LB\x03");
   EXPECT_TRUE(rig.port.events.empty());
-  EXPECT_EQ(rig.driver.state.pen_bits, driver::kPenBit);
+  EXPECT_EQ(rig.driver.state().pen_bits, driver::kPenBit);
   EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
 }
 
@@ -89,9 +89,9 @@ TEST(Label, ControlCharactersActAsTheFontSays) {
     InterpreterRig rig;
     rig.driver.drv_set_position(100, 200);
     rig.execute(c.text);
-    EXPECT_EQ(rig.driver.state.drv_x, c.end_x);
-    EXPECT_EQ(rig.driver.state.drv_y, c.end_y);
-    EXPECT_EQ(rig.driver.state.pen_bits, 0);
+    EXPECT_EQ(rig.driver.state().drv_x, c.end_x);
+    EXPECT_EQ(rig.driver.state().drv_y, c.end_y);
+    EXPECT_EQ(rig.driver.state().pen_bits, 0);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(Label, AfterALabelThePenIsUpThoughPenStateSaysDown) {
   rig.execute("PD;");
   rig.execute("LBA\x03");
   EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
-  EXPECT_EQ(rig.driver.state.pen_bits, 0);
+  EXPECT_EQ(rig.driver.state().pen_bits, 0);
 }
 
 TEST(Label, AWrongSecondLetterIsReported) {
@@ -118,7 +118,7 @@ TEST(Label, ATextWithoutItsTerminatorEndsAtItsEnd) {
   rig.driver.drv_set_position(100, 200);
   rig.port.events.clear();
   rig.execute("LBA;");
-  EXPECT_EQ(rig.driver.state.drv_x, 136) << "A and ; only";
+  EXPECT_EQ(rig.driver.state().drv_x, 136) << "A and ; only";
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(LineCommands, PositionsAndDisplay) {
     SCOPED_TRACE(c.name);
     testing::Rig rig;
     rig.draw(c.drawing);
-    EXPECT_EQ(rig.program->driver.state.drv_x, c.drv_x);
-    EXPECT_EQ(rig.program->driver.state.drv_y, c.drv_y);
+    EXPECT_EQ(rig.program->driver.state().drv_x, c.drv_x);
+    EXPECT_EQ(rig.program->driver.state().drv_y, c.drv_y);
     EXPECT_EQ(testing::cells_at(rig.screen, 40, 12, 8), c.shown_x);
     EXPECT_EQ(testing::cells_at(rig.screen, 40, 13, 8), c.shown_y);
     EXPECT_EQ(rig.state().plot_x, c.plot_x);
@@ -68,8 +68,8 @@ TEST(LineCommands, WholeUnitsReachTheStepTheFloatRoundingGives) {
     testing::Rig whole, rounded;
     whole.draw(("PA" + plain + "," + plain + ";").c_str());
     rounded.draw(("PA" + pointed + "," + pointed + ";").c_str());
-    EXPECT_EQ(whole.program->driver.state.drv_x, rounded.program->driver.state.drv_x);
-    EXPECT_EQ(whole.program->driver.state.drv_y, rounded.program->driver.state.drv_y);
+    EXPECT_EQ(whole.program->driver.state().drv_x, rounded.program->driver.state().drv_x);
+    EXPECT_EQ(whole.program->driver.state().drv_y, rounded.program->driver.state().drv_y);
     EXPECT_EQ(whole.state().plot_x, rounded.state().plot_x);
     EXPECT_EQ(whole.state().plot_y, rounded.state().plot_y);
     EXPECT_EQ(whole.port.pulses(), rounded.port.pulses());
@@ -80,8 +80,8 @@ TEST(LineCommands, WholeUnitsReachTheStepTheFloatRoundingGives) {
     testing::Rig a, b;
     a.draw(plain.c_str());
     b.draw(other.c_str());
-    EXPECT_EQ(a.program->driver.state.drv_x, b.program->driver.state.drv_x) << plain;
-    EXPECT_EQ(a.program->driver.state.drv_y, b.program->driver.state.drv_y) << plain;
+    EXPECT_EQ(a.program->driver.state().drv_x, b.program->driver.state().drv_x) << plain;
+    EXPECT_EQ(a.program->driver.state().drv_y, b.program->driver.state().drv_y) << plain;
   }
 }
 
@@ -108,9 +108,9 @@ TEST(LineCommands, PenStateAndModes) {
   mode.draw("PR;");
   EXPECT_EQ(mode.state().plot_mode, 'R');
   mode.draw("PD4,4;");
-  EXPECT_EQ(mode.program->driver.state.drv_x, 1) << "PD takes the mode the last PR set";
+  EXPECT_EQ(mode.program->driver.state().drv_x, 1) << "PD takes the mode the last PR set";
   mode.draw("PD4,4;");
-  EXPECT_EQ(mode.program->driver.state.drv_x, 2) << "and a file ending in R mode leaves it so";
+  EXPECT_EQ(mode.program->driver.state().drv_x, 2) << "and a file ending in R mode leaves it so";
   mode.draw("PA;");
   EXPECT_EQ(mode.state().plot_mode, 'A');
 }
@@ -122,7 +122,7 @@ TEST(LineCommands, UnknownSecondLetterReportsAndMovesNothing) {
   rig.interpreter().dispatch_command();
   EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 40), "Neznamy prikaz: PX1,2;                  ");
   EXPECT_EQ(rig.state().pen_state, 'D');
-  EXPECT_EQ(rig.program->driver.state.drv_x, 0);
+  EXPECT_EQ(rig.program->driver.state().drv_x, 0);
   EXPECT_EQ(rig.state().params[0], 1) << "the numbers are still parsed";
   EXPECT_EQ(rig.state().params[1], 2);
 }

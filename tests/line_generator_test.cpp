@@ -42,16 +42,15 @@ TEST(LineGenerator, WorkedSequences) {
     driver.drv_set_position(c.from_x, c.from_y);
     driver.drv_move_to(c.to_x, c.to_y);
     EXPECT_EQ(port.pulses(), c.pulses);
-    EXPECT_EQ(driver.state.drv_x, c.to_x);
-    EXPECT_EQ(driver.state.drv_y, c.to_y);
+    EXPECT_EQ(driver.state().drv_x, c.to_x);
+    EXPECT_EQ(driver.state().drv_y, c.to_y);
   }
 }
 
 TEST(LineGenerator, StepPulseIsByteWaitStrobeHighStrobeLow) {
   RecordingPort port;
   driver::Driver driver(port);
-  driver.settings.step_delay = 4000;
-  driver.settings.pen_delay = 18000;
+  driver.set_speeds(4000, 18000);
   driver.drv_pen(4);
   driver.drv_move_to(1, 0);
   driver.drv_step(driver::kYDown);
@@ -61,18 +60,18 @@ TEST(LineGenerator, StepPulseIsByteWaitStrobeHighStrobeLow) {
       out(kPen | kYDown), wait(4000), out(kPen | kYDown | kStrobe), out(kPen | kYDown),  // raw Y-
   };
   EXPECT_EQ(port.events, expected);
-  EXPECT_EQ(driver.state.drv_x, 1);
-  EXPECT_EQ(driver.state.drv_y, 0) << "drv_step leaves the position";
+  EXPECT_EQ(driver.state().drv_x, 1);
+  EXPECT_EQ(driver.state().drv_y, 0) << "drv_step leaves the position";
 }
 
 TEST(LineGenerator, ZeroLengthMoveRewritesThePenBitFromTheReadBack) {
   RecordingPort port;
   driver::Driver driver(port);
-  driver.settings.pen_delay = 18000;
+  driver.set_speeds(0, 18000);
   driver.drv_set_position(5, 5);
   port.write_data(driver::kXUp);  // X+ lines left on the port by an earlier pulse
   port.events.clear();
-  driver.state.pen_bits = driver::kPenBit;
+  driver.set_pen_line(driver::kPenBit);
   driver.drv_move_to(5, 5);
   EXPECT_EQ(port.events, (std::vector<testing::PortEvent>{out(driver::kPenBit | driver::kXUp), wait(18000)}));
 }
@@ -106,7 +105,7 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     SCOPED_TRACE(::testing::Message() << "(" << x0 << "," << y0 << ") -> (" << x1 << "," << y1 << ")");
     RecordingPort port;
     driver::Driver driver(port);
-    driver.state.pen_bits = trial % 2 ? driver::kPenBit : 0;
+    driver.set_pen_line(trial % 2 ? driver::kPenBit : 0);
     driver.drv_set_position(static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y0));
     driver.drv_move_to(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1));
     if (x0 == x1 && y0 == y1) continue;
@@ -114,7 +113,7 @@ TEST(LineGenerator, InvariantsOverRandomMoves) {
     for (const auto& event : port.events) {
       if (event.kind != testing::PortEvent::kOut) continue;
       EXPECT_EQ(event.value & 0xF0, 0);
-      EXPECT_EQ(event.value & driver::kPenBit, driver.state.pen_bits);
+      EXPECT_EQ(event.value & driver::kPenBit, driver.state().pen_bits);
     }
     const double length_x = x1 - x0, length_y = y1 - y0;
     const bool major_is_x = std::abs(x1 - x0) >= std::abs(y1 - y0);

@@ -198,7 +198,7 @@ TEST(ManualControl, PenBoxesShowThePenUntilLeaving) {
 
 TEST(ManualControl, LeavingPutsStepDelayAndConsoleBack) {
   ScriptPlotter plotter("R<PgDn><Up*3><Left><Esc>");
-  plotter.program.driver.settings.step_delay = 777;
+  plotter.program.driver.set_step_delay(777);
   EXPECT_EQ(plotter.play(), Outcome::kUsedUpAtMenu);
   for (const auto& line : plotter.port.trace()) {
     SCOPED_TRACE(line);
@@ -206,7 +206,7 @@ TEST(ManualControl, LeavingPutsStepDelayAndConsoleBack) {
       EXPECT_TRUE(line == "wait 0" || line == "wait 18000");
     }
   }
-  EXPECT_EQ(plotter.program.driver.settings.step_delay, 777);
+  EXPECT_EQ(plotter.program.driver.settings().step_delay, 777);
   EXPECT_EQ(plotter.program.interpreter.state.pen_state, 'D') << "the pen stays as last set";
   EXPECT_EQ(plotter.port.last & driver::kPenBit, driver::kPenBit);
   EXPECT_EQ(plotter.screen.foreground(), screen::kWhite);
@@ -241,7 +241,7 @@ TEST(ManualControl, NoStepBelowZeroFromAFractionalPosition) {
     plotter.program.driver.drv_set_position(x_axis ? c.whole_step : 0, x_axis ? 0 : c.whole_step);
     plotter.play();
     EXPECT_EQ(plotter.port.pulses(), c.pulses);
-    EXPECT_EQ(x_axis ? plotter.program.driver.state.drv_x : plotter.program.driver.state.drv_y, 0);
+    EXPECT_EQ(x_axis ? plotter.program.driver.state().drv_x : plotter.program.driver.state().drv_y, 0);
   }
 }
 

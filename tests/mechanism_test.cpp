@@ -107,7 +107,7 @@ TEST(Mechanism, HomingIntoTheYStopIsNotALoss) {
 
 TEST(Mechanism, BoundsAreThoseOfThePenDownPathInTheMeantPlace) {
   PlotterRig plotter(Travel{100, 100});
-  plotter.driver.settings.pen_delay = 1;
+  plotter.driver.set_speeds(0, 1);
   plotter.driver.drv_move_to(10, 20);  // pen up: not in the bounds
   plotter.driver.drv_pen(4);
   plotter.driver.drv_move_to(60, 25);
@@ -124,7 +124,7 @@ TEST(Mechanism, BoundsAreThoseOfThePenDownPathInTheMeantPlace) {
 
 TEST(Mechanism, BoundsGoBeyondTheTravelWhereTheDrawingWants) {
   PlotterRig plotter(Travel{100, 100});
-  plotter.driver.settings.pen_delay = 1;
+  plotter.driver.set_speeds(0, 1);
   plotter.driver.drv_pen(4);
   plotter.driver.drv_move_to(150, 40);
   const auto bounds = plotter.mechanism().drawing_bounds();

@@ -80,7 +80,7 @@ TEST(PenChange, LeavesThePenAndItsState) {
   rig.execute("SP2;");
   EXPECT_TRUE(rig.port.events.empty());
   EXPECT_EQ(rig.interpreter.state.pen_state, 'D');
-  EXPECT_EQ(rig.driver.state.pen_bits, driver::kPenBit);
+  EXPECT_EQ(rig.driver.state().pen_bits, driver::kPenBit);
 }
 
 TEST(PenChange, AWrongSecondLetterIsReported) {

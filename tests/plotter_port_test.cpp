@@ -29,15 +29,13 @@ class RecordingDevice : public plotter::PortDevice {
     bytes.push_back(byte);
     seconds.push_back(static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
   }
-  std::uint16_t address() const override { return 0x278; }
   std::vector<std::uint8_t> bytes;
   std::vector<double> seconds;
 };
 
 // The moves of a short plot: pen changes, a zero-length move, pulses.
 void plot(driver::Driver& driver) {
-  driver.settings.step_delay = 3;
-  driver.settings.pen_delay = 7;
+  driver.set_speeds(3, 7);
   driver.drv_pen(4);
   driver.drv_move_to(3, 2);
   driver.drv_move_to(3, 2);
@@ -62,7 +60,6 @@ TEST(PlotterPort, TraceAndDeviceSeeEveryAccessInOrder) {
     driver::Driver driver(port);
     plot(driver);
     EXPECT_EQ(port.read_data(), reference.read_data());
-    EXPECT_EQ(port.bios_port_address(), 0x278);
     EXPECT_EQ(trace.close(), "");
   }
   std::ifstream in(trace_path);
@@ -81,7 +78,7 @@ TEST(PlotterPort, AtPaceRealNoStrobeComesBeforeItsWaitFromTheDataByte) {
   RecordingDevice device;
   plotter::PlotterPort port(&device, plotter::Pace::kReal, nullptr);
   driver::Driver driver(port);
-  driver.settings.step_delay = 1193;  // 1194 periods: 1.0007 ms
+  driver.set_step_delay(1193);  // 1194 periods: 1.0007 ms
   for (int i = 0; i < 20; ++i) driver.drv_step(driver::kYUp);
   ASSERT_EQ(device.bytes.size(), 60u);
   for (std::size_t i = 0; i + 1 < device.bytes.size(); i += 3) {
@@ -98,7 +95,6 @@ class FailingDevice : public plotter::PortDevice {
   void write(std::uint8_t) override {
     if (writes_++ == fail_at_) throw plotter::DeviceError{"write failed"};
   }
-  std::uint16_t address() const override { return 0x378; }
 
  private:
   int fail_at_;
@@ -121,7 +117,7 @@ TEST(PlotterPort, AFailedWriteCountsOnlyTheStepsWhoseStrobeWentOut) {
     FailingDevice device(c.fail_at);
     plotter::PlotterPort port(&device, plotter::Pace::kNone, nullptr);
     driver::Driver driver(port);
-    driver.settings.step_delay = 0;
+    driver.set_step_delay(0);
     EXPECT_THROW(
         for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp), plotter::DeviceError);
     EXPECT_EQ(port.mechanism().steps_y(), c.steps);

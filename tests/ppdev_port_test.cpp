@@ -205,30 +205,6 @@ TEST(PpdevPort, ANodeThatIsNoParallelPortIsSaidToBeOne) {
   }
 }
 
-TEST(PpdevPort, AddressFromTheParportListOrTheUsualOne) {
-  struct Case {
-    const char* path;
-    std::string listed;  // base-addr text, empty when not listed
-    std::uint16_t address;
-  };
-  const Case cases[] = {
-      {"/dev/parport0", "888\t1912\n", 0x378},
-      {"/dev/parport1", "49152\t49160\n", 0xC000},
-      {"/dev/parport1", "", 0x278},
-      {"/dev/parport2", "", 0x3BC},
-      {"/dev/plotter", "", 0x378},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    RecordingCalls calls;
-    const std::string number = std::string(c.path).substr(std::string(c.path).size() - 1);
-    if (!c.listed.empty()) calls.files["/proc/sys/dev/parport/parport" + number + "/base-addr"] = c.listed;
-    auto opened = PpdevPort::open(c.path, calls);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PpdevPort>>(opened));
-    EXPECT_EQ(std::get<std::unique_ptr<PpdevPort>>(opened)->address(), c.address);
-  }
-}
-
 TEST(PpdevPort, AFailedWriteIsAnErrorNamingThePort) {
   RecordingCalls calls;
   auto opened = PpdevPort::open("/dev/parport0", calls);

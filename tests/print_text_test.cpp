@@ -89,7 +89,7 @@ TEST(PrintText, WhatTheBytesOfTheFileBecome) {
 TEST(PrintText, TheThirdCharacterOfCrLfTextLandsInTheSecondCellOfLineTwo) {
   Printer printer("AB\r\nC");
   printer.program.print_text();
-  const auto& state = printer.program.driver.state;
+  const auto& state = printer.program.driver.state();
   EXPECT_EQ(state.char_origin_x, 48) << "two line pitches in +X";
   EXPECT_EQ(state.char_origin_y, 18) << "one cell along +Y";
   EXPECT_EQ(state.drv_x, 48);
@@ -119,12 +119,12 @@ TEST(PrintText, ZEndsThePrintingAfterTheByteDrawn) {
 
 TEST(PrintText, RestoresTheSpeedTheLampAndTheUprightFont) {
   Printer printer("AB");
-  printer.program.driver.settings.step_delay = 9650;  // as VS10 left it
+  printer.program.driver.set_step_delay(9650);  // as VS10 left it
   printer.screen.set_background(screen::kBlue);
   printer.program.screen.put_text_at(10, 21, "Neznamy prikaz: XX;");
   printer.program.print_text();
-  EXPECT_EQ(printer.program.driver.settings.step_delay, 9650);
-  EXPECT_EQ(printer.program.driver.settings.text_mode, 0);
+  EXPECT_EQ(printer.program.driver.settings().step_delay, 9650);
+  EXPECT_EQ(printer.program.driver.settings().text_mode, 0);
   EXPECT_EQ(printer.screen.at(15, 12).attribute >> 4, screen::kCyan) << "AUTO lit again";
   EXPECT_EQ(printer.screen.row_text(21).substr(9, 32), std::string(32, ' '));
   EXPECT_EQ(printer.screen.background(), screen::kBlue);
@@ -141,7 +141,7 @@ TEST(PrintText, TheAutoLampIsOutWhilePrinting) {
   std::vector<std::uint16_t> text_modes;
   started.keys.on_waiting_test = [&] {
     lamp_backgrounds.push_back(started.screen.at(15, 12).attribute >> 4);
-    text_modes.push_back(started.program.driver.settings.text_mode);
+    text_modes.push_back(started.program.driver.settings().text_mode);
   };
   started.program.print_text();  // no file: one key test, after the end is read
   EXPECT_EQ(lamp_backgrounds, std::vector<int>{screen::kBlue});
@@ -153,7 +153,7 @@ TEST(PrintText, UsesTheCharacterSizeOfTheLastSi) {
   Printer printer("");
   printer.program.driver.drv_set_char_matrix(5, 0, 0, 6);  // SI0.3,0.4
   printer.program.print_text();
-  EXPECT_EQ(printer.program.driver.state.drv_x, 48) << "one line of 8 x 6 steps";
+  EXPECT_EQ(printer.program.driver.state().drv_x, 48) << "one line of 8 x 6 steps";
 }
 
 TEST(PrintText, LeavesThePlotPositionAndPenState) {
@@ -181,8 +181,8 @@ TEST(PrintText, ALaterLabelIsUprightAgain) {
   driver.drv_set_position(100, 200);
   printer.port.events.clear();
   driver.drv_draw_char('A');
-  EXPECT_EQ(driver.state.drv_x, 118);
-  EXPECT_EQ(driver.state.drv_y, 200);
+  EXPECT_EQ(driver.state().drv_x, 118);
+  EXPECT_EQ(driver.state().drv_y, 200);
 }
 
 }  // namespace

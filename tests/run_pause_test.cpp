@@ -53,8 +53,8 @@ TEST(RunPause, GoingOnGivesThePulsesOfARunWithoutThePause) {
     std::uint16_t paused_x = 0, paused_y = 0;
     std::string prompt_row, note_row, lamp;
     rig.keys.on_read = [&] {
-      paused_x = rig.program->driver.state.drv_x;
-      paused_y = rig.program->driver.state.drv_y;
+      paused_x = rig.program->driver.state().drv_x;
+      paused_y = rig.program->driver.state().drv_y;
       prompt_row = testing::cells_at(rig.screen, 1, 23, 80);
       note_row = testing::cells_at(rig.screen, 1, 24, 80);
       lamp = testing::colours_at(rig.screen, 15, 12);
@@ -276,8 +276,8 @@ TEST(RunPause, ASpaceTakenByTheCancelTestOfAKeyScriptPausesThere) {
     const auto pulses = testing::pulses_with_pen(rig.port.events);
     EXPECT_EQ(std::count(pulses.begin(), pulses.end(), "Y+u"), 3) << "three steps up";
     EXPECT_EQ(std::count(pulses.begin(), pulses.end(), "Y-u"), 3) << "and back";
-    EXPECT_EQ(rig.program->driver.state.drv_x, whole.program->driver.state.drv_x);
-    EXPECT_EQ(rig.program->driver.state.drv_y, whole.program->driver.state.drv_y);
+    EXPECT_EQ(rig.program->driver.state().drv_x, whole.program->driver.state().drv_x);
+    EXPECT_EQ(rig.program->driver.state().drv_y, whole.program->driver.state().drv_y);
     EXPECT_EQ(rig.keys->keys_left(), 0u);
   }
   {

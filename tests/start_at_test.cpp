@@ -75,11 +75,11 @@ TEST(StartAt, PenDownPulsesAreThoseOfAWholeRunFromTheStartOn) {
       rig.draw(kDrawing);
       EXPECT_EQ(testing::pen_down_pulses(rig.port.events),
                 testing::pen_down_pulses(whole.port.events, marks.events[n - 1]));
-      EXPECT_EQ(rig.program->driver.state.drv_x, whole.program->driver.state.drv_x);
-      EXPECT_EQ(rig.program->driver.state.drv_y, whole.program->driver.state.drv_y);
+      EXPECT_EQ(rig.program->driver.state().drv_x, whole.program->driver.state().drv_x);
+      EXPECT_EQ(rig.program->driver.state().drv_y, whole.program->driver.state().drv_y);
       EXPECT_EQ(rig.state().plot_x, whole.state().plot_x);
       EXPECT_EQ(rig.state().plot_y, whole.state().plot_y);
-      EXPECT_EQ(rig.program->driver.settings.step_delay, whole.program->driver.settings.step_delay);
+      EXPECT_EQ(rig.program->driver.settings().step_delay, whole.program->driver.settings().step_delay);
       EXPECT_EQ(rig.program->interpreter.counters.commands, commands - n + 1);
       EXPECT_FALSE(rig.program->interpreter.start_at) << "only the first run starts part way";
     }
@@ -151,7 +151,7 @@ TEST(StartAt, AStartBehindTheLastCommandMovesNothing) {
   rig.draw("PD;PA40,0;PU;");
   EXPECT_TRUE(rig.port.events.empty());
   EXPECT_EQ(rig.state().pen_state, 'U');
-  EXPECT_EQ(rig.program->driver.state.drv_x, 0);
+  EXPECT_EQ(rig.program->driver.state().drv_x, 0);
   EXPECT_EQ(rig.program->interpreter.messages,
             (std::vector<std::string>{
                 "the start is behind the drawing's last command (it has 3): nothing drawn"}));

@@ -99,7 +99,7 @@ TEST(StrokeFont, CharactersMoveAsTheirGlyphsSay) {
 
 TEST(StrokeFont, CarriageReturnKeepsThePenLineItFinds) {
   Plotter plotter(100, 200);
-  plotter.driver.state.pen_bits = driver::kPenBit;  // no character came before
+  plotter.driver.set_pen_line(driver::kPenBit);  // no character came before
   plotter.draw({13});
   EXPECT_EQ(plotter.port.events, move_events(100, 200, {{0, 176, kDown}}, kTiming));
 }
@@ -109,12 +109,12 @@ TEST(StrokeFont, CarriageReturnGoesOneLinePitchFromTheCellOrigin) {
   // 8 units of height below the cell of B, not below the pen.
   Plotter plotter(100, 200);
   plotter.draw({'A', 'B', 13});
-  EXPECT_EQ(plotter.driver.state.drv_x, 0);
-  EXPECT_EQ(plotter.driver.state.drv_y, 176);
+  EXPECT_EQ(plotter.driver.state().drv_x, 0);
+  EXPECT_EQ(plotter.driver.state().drv_y, 176);
   Plotter turned(100, 200, 1);
   turned.draw({'A', 'B', 13});
-  EXPECT_EQ(turned.driver.state.drv_x, 124);
-  EXPECT_EQ(turned.driver.state.drv_y, 0);
+  EXPECT_EQ(turned.driver.state().drv_x, 124);
+  EXPECT_EQ(turned.driver.state().drv_y, 0);
 }
 
 TEST(StrokeFont, PositionsWrapAtSixteenBits) {
@@ -124,8 +124,8 @@ TEST(StrokeFont, PositionsWrapAtSixteenBits) {
 
   Plotter turned(2, 0, 1);
   turned.draw({'.'});  // the dot at (2, 1) lies 3 steps in -X of the origin
-  EXPECT_EQ(turned.driver.state.drv_x, 2);
-  EXPECT_EQ(turned.driver.state.drv_y, 18);
+  EXPECT_EQ(turned.driver.state().drv_x, 2);
+  EXPECT_EQ(turned.driver.state().drv_y, 18);
   EXPECT_TRUE(inked(turned.port, 2, 0).count({65535, 6}));
 }
 
@@ -151,17 +151,17 @@ TEST(StrokeFont, BackspaceDrawsTheNextCharacterOverThePrevious) {
     Plotter plotter(100, 200);
     plotter.draw(c.codes);
     EXPECT_EQ(inked(plotter.port, 100, 200), both);
-    EXPECT_EQ(plotter.driver.state.drv_x, 118) << "B's cell is A's";
-    EXPECT_EQ(plotter.driver.state.drv_y, 200);
-    EXPECT_EQ(plotter.driver.state.overstrike, 0);
+    EXPECT_EQ(plotter.driver.state().drv_x, 118) << "B's cell is A's";
+    EXPECT_EQ(plotter.driver.state().drv_y, 200);
+    EXPECT_EQ(plotter.driver.state().overstrike, 0);
   }
 }
 
 TEST(StrokeFont, BackspaceHoldsOnlyTheNextCell) {
   Plotter plotter(100, 200);
   plotter.draw({'A', 8, 'B', 'C'});
-  EXPECT_EQ(plotter.driver.state.char_origin_x, 118) << "C starts a cell of its own";
-  EXPECT_EQ(plotter.driver.state.drv_x, 136);
+  EXPECT_EQ(plotter.driver.state().char_origin_x, 118) << "C starts a cell of its own";
+  EXPECT_EQ(plotter.driver.state().drv_x, 136);
 }
 
 TEST(StrokeFont, FactorsActAsUnsignedEightBitNumbers) {
@@ -216,7 +216,7 @@ TEST(StrokeFont, EveryCharacterStaysInItsCellAndEndsAtTheNextOrigin) {
       SCOPED_TRACE("code " + std::to_string(code) + (text_mode ? " turned" : " upright"));
       Plotter plotter(1000, 1000, text_mode);
       plotter.draw({code});
-      const auto& state = plotter.driver.state;
+      const auto& state = plotter.driver.state();
       EXPECT_EQ(state.drv_x, text_mode ? 1000 : 1018);
       EXPECT_EQ(state.drv_y, text_mode ? 1018 : 1000);
       EXPECT_EQ(state.pen_bits, 0);

@@ -204,8 +204,7 @@ TEST(SvgPreview, FitCropsTheViewToTheDrawingWithAMargin) {
 
 TEST(SvgPreview, APacedDrawingIsRewrittenWhileItIsDrawn) {
   testing::DrawingRig p(kTravel, plotter::Pace::kReal);
-  p.driver.settings.step_delay = 1;  // a few microseconds a step
-  p.driver.settings.pen_delay = 1;
+  p.driver.set_speeds(1, 1);  // a few microseconds a step
   const std::string svg = scratch("live.svg");
   std::int64_t now_ms = 0;
   // Each look at the clock finds a second gone.

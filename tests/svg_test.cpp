@@ -178,7 +178,6 @@ class PlaceRecorder : public driver::Port {
     inner_.step_pulse(byte, count);
     places.push_back(inner_.mechanism().position());
   }
-  std::uint16_t bios_port_address() const override { return 0x378; }
   std::vector<StepPoint> places;
 
  private:
@@ -206,7 +205,6 @@ class StoppingDevice : public plotter::PortDevice {
   void write(std::uint8_t byte) override {
     if (byte & driver::kStrobeBit) stop_.pulse();
   }
-  std::uint16_t address() const override { return 0x378; }
 
  private:
   PulseStop stop_;

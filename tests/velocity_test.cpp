@@ -19,9 +19,9 @@ void expect_step_delays(const VelocityCase* begin, const VelocityCase* end) {
   for (const VelocityCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->command);
     InterpreterRig rig;
-    rig.driver.settings.step_delay = 9999;
+    rig.driver.set_step_delay(9999);
     rig.execute(c->command);
-    EXPECT_EQ(rig.driver.settings.step_delay, c->step_delay);
+    EXPECT_EQ(rig.driver.settings().step_delay, c->step_delay);
     EXPECT_TRUE(rig.port.events.empty());
   }
 }
@@ -56,9 +56,9 @@ TEST(Velocity, TruncatesFromExtendedPrecision) {
 
 TEST(Velocity, AWrongSecondLetterIsReported) {
   InterpreterRig rig;
-  rig.driver.settings.step_delay = 9999;
+  rig.driver.set_step_delay(9999);
   rig.execute("VX1;");
-  EXPECT_EQ(rig.driver.settings.step_delay, 9999);
+  EXPECT_EQ(rig.driver.settings().step_delay, 9999);
   EXPECT_EQ(rig.screen_text(10, 21, 20), "Neznamy prikaz: VX1;");
 }
 
@@ -70,7 +70,7 @@ TEST(Velocity, LabelsRunAtTheirOwnSpeedAndGiveItBack) {
     if (event.kind == testing::PortEvent::kWait) {
       EXPECT_TRUE(event.value == 8000 || event.value == 18000);
     }
-  EXPECT_EQ(rig.driver.settings.step_delay, 11000);
+  EXPECT_EQ(rig.driver.settings().step_delay, 11000);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ void Interpreter::carriage_to(Point physical, bool pen_down) {
   physical_pen(pen_down);
   const auto x = static_cast<float>(physical.x / kUnitsPerStep);
   const auto y = static_cast<float>(physical.y / kUnitsPerStep);
-  if (static_cast<std::uint16_t>(round_to_step(x)) == driver_.state.drv_x &&
-      static_cast<std::uint16_t>(round_to_step(y)) == driver_.state.drv_y)
+  if (static_cast<std::uint16_t>(round_to_step(x)) == driver_.state().drv_x &&
+      static_cast<std::uint16_t>(round_to_step(y)) == driver_.state().drv_y)
     return;
   interpreter_.plot_to(x, y);
 }
@@ -70,7 +70,7 @@ void Interpreter::visible_stroke(Point from, Point to) {
   const Point physical_start = to_physical(start);
   const auto sx = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.x / kUnitsPerStep)));
   const auto sy = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.y / kUnitsPerStep)));
-  if (sx != driver_.state.drv_x || sy != driver_.state.drv_y) {
+  if (sx != driver_.state().drv_x || sy != driver_.state().drv_y) {
     lift();
     carriage_to(physical_start, false);
   }

@@ -19,7 +19,7 @@ void Interpreter::run_drawing() {
   page_due_ = false;
   drawn_on_page_ = false;
   // The pen starts where the carriage stands.
-  state.pen.at = {driver_.state.drv_x * kUnitsPerStep, driver_.state.drv_y * kUnitsPerStep};
+  state.pen.at = {driver_.state().drv_x * kUnitsPerStep, driver_.state().drv_y * kUnitsPerStep};
   state.pen.carriage_return = state.pen.at;
   pages = 1;
   const std::uint64_t escapes_before = reader_.escapes;

@@ -17,8 +17,8 @@ void Interpreter::cmd_label() {
     report_unknown(state.cmd_buf.data());
     return;
   }
-  const std::uint16_t saved_step_delay = driver_.settings.step_delay;
-  driver_.settings.step_delay = kLabelStepDelay;
+  const std::uint16_t saved_step_delay = driver_.settings().step_delay;
+  driver_.set_step_delay(kLabelStepDelay);
   // The reader ends every label with label_term; a text that lost it (its
   // "B" read apart from its "L") ends at its NUL instead of running on into
   // what earlier commands left behind it.
@@ -28,7 +28,7 @@ void Interpreter::cmd_label() {
     draw_label_char(ch);
     if (ch == state.label_term) break;
   }
-  driver_.settings.step_delay = saved_step_delay;
+  driver_.set_step_delay(saved_step_delay);
 }
 
 void Interpreter::draw_label_char(char ch) {

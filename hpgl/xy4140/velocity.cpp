@@ -6,14 +6,6 @@
 #include "hpgl/numbers.h"
 
 namespace xy::hpgl::xy4140 {
-namespace {
-
-// The step wait plotter initialization sets, which HP-GL's "VS;" (default
-// velocity) brings back.
-constexpr std::uint16_t kStartUpStepDelay = 4000;
-
-}  // namespace
-
 void Interpreter::cmd_velocity() {
   const int count = parse_params();
   if (state.cmd_buf[1] != 'S') {
@@ -25,12 +17,13 @@ void Interpreter::cmd_velocity() {
 
 void Interpreter::set_velocity(bool given, double v) {
   if (!given) {
-    driver_.settings.step_delay = kStartUpStepDelay;
+    // HP-GL's "VS;" (default velocity): the wait the initialization sets.
+    driver_.set_step_delay(driver::kStartUpStepDelay);
     return;
   }
   if (v > 0.0 && v < 41.0)
-    driver_.settings.step_delay =
-        static_cast<std::uint16_t>(truncate_to_int16(ext(11150.0f) - ext(150.0f) * ext(v)));
+    driver_.set_step_delay(
+        static_cast<std::uint16_t>(truncate_to_int16(ext(11150.0f) - ext(150.0f) * ext(v))));
 }
 
 }  // namespace xy::hpgl::xy4140

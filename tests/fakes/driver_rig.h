@@ -18,9 +18,8 @@ struct DriverSpeeds {
 struct DriverRig {
   explicit DriverRig(DriverSpeeds speeds = {}, std::uint16_t text_mode = 0,
                      std::uint16_t x = 0, std::uint16_t y = 0) {
-    driver.settings.step_delay = speeds.step_delay;
-    driver.settings.pen_delay = speeds.pen_delay;
-    driver.settings.text_mode = text_mode;
+    driver.set_speeds(speeds.step_delay, speeds.pen_delay);
+    driver.set_text_mode(text_mode);
     driver.drv_set_position(x, y);
   }
   // Each byte of `text` through the stroke font.

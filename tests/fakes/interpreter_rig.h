@@ -57,8 +57,7 @@ struct InterpreterRigOver {
   hpgl::xy4140::Interpreter interpreter{driver, screen, keys, file};
 
   InterpreterRigOver() {
-    driver.settings.step_delay = 4000;
-    driver.settings.pen_delay = 18000;
+    driver.set_speeds(4000, 18000);
     screen.reset_window();
   }
   // Puts `text` into cmd_buf as the reader would (bytes behind its NUL keep

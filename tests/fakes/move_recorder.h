@@ -26,8 +26,8 @@ class MoveRecorder : public RecordingPort {
   // The driver whose position is read; moves are noted from now on.
   void watch(const driver::Driver& driver) {
     driver_ = &driver;
-    last_x_ = driver.state.drv_x;
-    last_y_ = driver.state.drv_y;
+    last_x_ = driver.state().drv_x;
+    last_y_ = driver.state().drv_y;
   }
 
   std::uint8_t read_data() override {
@@ -36,7 +36,7 @@ class MoveRecorder : public RecordingPort {
   }
   void write_data(std::uint8_t byte) override {
     if (driver_ != nullptr) {
-      const auto& state = driver_->state;
+      const auto& state = driver_->state();
       if (zero_length_ || state.drv_x != last_x_ || state.drv_y != last_y_) {
         moves.push_back({state.drv_x, state.drv_y, (state.pen_bits & driver::kPenBit) != 0,
                          driver_->counters.pen_commands});

@@ -10,11 +10,10 @@ std::vector<PortEvent> move_events(std::uint16_t from_x, std::uint16_t from_y,
   RecordingPort port;
   port.last = port_before;
   driver::Driver driver(port);
-  driver.settings.step_delay = timing.step_delay;
-  driver.settings.pen_delay = timing.pen_delay;
+  driver.set_speeds(timing.step_delay, timing.pen_delay);
   driver.drv_set_position(from_x, from_y);
   for (const Move& move : moves) {
-    driver.state.pen_bits = move.pen_down ? driver::kPenBit : 0;
+    driver.set_pen_line(move.pen_down ? driver::kPenBit : 0);
     driver.drv_move_to(move.x, move.y);
   }
   return port.events;

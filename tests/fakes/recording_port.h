@@ -26,7 +26,6 @@ class RecordingPort : public driver::Port {
   std::uint8_t read_data() override { return last; }
   void wait(std::uint16_t count) override { events.push_back({PortEvent::kWait, count}); }
   void pen_inserted(std::optional<int> pen) override { pens.push_back(pen); }
-  std::uint16_t bios_port_address() const override { return 0x378; }
 
   // The step codes and pen of every strobed pulse, as "X+" "X-" "Y+" "Y-".
   std::vector<std::string> pulses() const;

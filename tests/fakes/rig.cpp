@@ -27,8 +27,7 @@ Rig::Rig(std::string_view script) {
   auto* keys_parsed = std::get_if<std::vector<input::ScriptKey>>(&parsed);
   keys = std::make_unique<console::ScriptKeys>(keys_parsed ? *keys_parsed : std::vector<input::ScriptKey>{});
   program = std::make_unique<console::Program>(port, screen, *keys);
-  program->driver.settings.step_delay = 4000;
-  program->driver.settings.pen_delay = 18000;
+  program->driver.set_speeds(4000, 18000);
   program->screen.reset_window();
 }
 

@@ -18,8 +18,7 @@ namespace xy::testing {
 struct TypingRig {
   TypingRig() {
     program = std::make_unique<console::Program>(port, screen, keys);
-    program->driver.settings.step_delay = 4000;
-    program->driver.settings.pen_delay = 18000;
+    program->driver.set_speeds(4000, 18000);
     program->screen.reset_window();
   }
   void open_drawing(std::string_view content) {
