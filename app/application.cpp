@@ -87,7 +87,7 @@ Ending run_mode(Run& run, bool full_screen, terminal::TerminalSession* terminal)
     lift_pen(run.port);
     ending.failure = std::string("stopped by an internal error: ") + error.what();
   }
-  run.program.interpreter.run_observer = nullptr;
+  run.program.drawing_run.observer = nullptr;
   return ending;
 }
 
@@ -157,7 +157,7 @@ int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
   // A run that a stop ended is told after which command now that the pen
   // is up; a batch run's summary ends with it.
   if (ending.stop_signal || !ending.failure.empty()) {
-    run.program.interpreter.settle_stop();
+    run.program.drawing_run.settle_stop();
     if (run.options.batch) print_stop_line(run.out, run.program);
   }
   run.outputs.close(run.port, run.program.screen.model());
@@ -165,7 +165,7 @@ int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
   if (terminal) terminal->restore();
   terminal.reset();
   // Where drawings stopped early, for the next --start-at.
-  for (const std::string& message : run.program.interpreter.messages) report(run.err, message);
+  for (const std::string& message : run.program.drawing_run.messages) report(run.err, message);
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
   if (!ending.stop_signal && system::g_stop_signal.load() != 0)
@@ -243,16 +243,16 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };
-  if (options.dialect == "hpgl") program.dialect = console::DialectName::kHpgl;
+  program.choose_dialect(options.dialect);
   program.hpgl_dialect.travel = {travel.width, travel.height};
-  program.hpgl_dialect.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
+  program.motion.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
   // its holds unpaced.
   system::MonotonicJogClock jog_clock;
   system::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
-  program.interpreter.start_at = start_at_of(options);
+  program.drawing_run.start_at = start_at_of(options);
 
   // The full screen's terminal, put back on every way out (its destructor
   // included).

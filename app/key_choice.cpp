@@ -6,6 +6,7 @@
 #include "console/operator_keys.h"
 #include "console/script_keys.h"
 #include "input/key_script.h"
+#include "pc/answering_keys.h"
 
 namespace xy::app {
 
@@ -25,7 +26,7 @@ std::string choose_keys(const input::Options& options, pc::ScreenModel& screen_m
       choice.keys =
           std::make_unique<console::OperatorKeys>(screen_model, *choice.messages, *choice.enter);
     } else
-      choice.keys = std::make_unique<console::BatchKeys>();
+      choice.keys = std::make_unique<pc::AnsweringKeys>();
   } else {
     auto live = std::make_unique<console::LiveKeys>();
     choice.live = live.get();

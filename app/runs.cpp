@@ -42,36 +42,34 @@ int run_batch(Run& run) {
     line = std::make_unique<console::TerminalProgressLine>(err);
     progress = std::make_unique<console::DrawingProgress>(program, *line, planning_of(run.options),
                                                           system::steady_seconds);
-    program.interpreter.run_observer = progress.get();
+    program.drawing_run.observer = progress.get();
   }
   const auto summary = [&] {
     print_summary(run.out, before, figures_of(program, run.port.mechanism()),
                   run.port.mechanism().drawing_bounds(), run.port.mechanism().travel());
   };
-  program.interpreter.defer_position = true;  // no one sees the screen until its file
+  program.motion.defer_position = true;  // no one sees the screen until its file
   try {
     program.run_drawing();
   } catch (...) {
     // A stop signal or a failed port: the summary says how far it came
     // (its last line, where it stopped, follows once the pen is lifted:
     // print_stop_line), then the way out goes on.
-    program.interpreter.defer_position = false;
-    program.interpreter.show_deferred_position();
-    program.interpreter.run_observer = nullptr;
+    program.motion.defer_position = false;
+    program.drawing_run.observer = nullptr;
     line.reset();
     summary();
     std::fflush(run.out);
     throw;
   }
-  program.interpreter.defer_position = false;
-  program.interpreter.show_deferred_position();  // a dialect's run leaves it to its caller
-  program.interpreter.run_observer = nullptr;
+  program.motion.defer_position = false;
+  program.drawing_run.observer = nullptr;
   system::act_on_pending_stop();
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
-  if (program.dialect == console::DialectName::kHpgl)
-    std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", program.hpgl_dialect.pages);
+  if (const std::string line = program.dialect().summary_line(); !line.empty())
+    std::fprintf(run.out, "%s\n", line.c_str());
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.
@@ -87,8 +85,8 @@ int run_batch(Run& run) {
 }
 
 void print_stop_line(std::FILE* out, const console::Program& program) {
-  if (program.interpreter.early_stops.empty()) return;
-  const std::string text = hpgl::stop_text(program.interpreter.early_stops.back());
+  if (program.drawing_run.early_stops.empty()) return;
+  const std::string text = hpgl::stop_text(program.drawing_run.early_stops.back());
   std::fprintf(out, "stopped: %s\n", text.c_str() + std::strlen("stopped "));
   std::fflush(out);
 }
@@ -99,14 +97,14 @@ int run_session(Run& run, bool full_screen) {
   console::ScreenProgressBar bar(program.screen.model());
   console::DrawingProgress progress(program, bar, planning_of(run.options),
                                     system::steady_seconds);
-  if (full_screen) program.interpreter.run_observer = &progress;
+  if (full_screen) program.drawing_run.observer = &progress;
   try {
     program.start_up(run.options.file ? run.options.file->c_str() : nullptr);
     program.menu_loop();
   } catch (const pc::KeysExhausted&) {
     status = program.console.at_menu ? kExitSuccess : kExitScriptUsedUp;
   }
-  program.interpreter.run_observer = nullptr;
+  program.drawing_run.observer = nullptr;
   system::act_on_pending_stop();
   run.outputs.write_screen(program.screen.model());
   lift_pen_for_leaving(program);

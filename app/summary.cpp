@@ -81,9 +81,9 @@ std::string unknown_list(const std::map<std::string, std::uint64_t>& before,
 
 Figures figures_of(const console::Program& program, const plotter::Mechanism& mechanism) {
   Figures f;
-  f.commands = program.interpreter.counters.commands;
-  f.unknown = program.interpreter.counters.unknown;
-  f.unknown_by_mnemonic = program.interpreter.counters.unknown_by_mnemonic;
+  f.commands = program.report.counters.commands;
+  f.unknown = program.report.counters.unknown;
+  f.unknown_by_mnemonic = program.report.counters.unknown_by_mnemonic;
   f.pulses_x = program.driver.counters.pulses_x;
   f.pulses_y = program.driver.counters.pulses_y;
   f.pen_commands = program.driver.counters.pen_commands;
@@ -111,28 +111,15 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
 
 void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
                         const Figures& after) {
-  if (program.dialect != console::DialectName::kXy4140) return;
-  // Commands of full HP-GL and HP-GL/2 that no drawing for the XY 4140 holds.
-  static constexpr const char* kFullHpgl[] = {"IN", "DF", "IP", "IR", "SC", "IW", "RO", "PE",
-                                              "LT", "EA", "ER", "RA", "RR", "EW", "WG", "PM",
-                                              "EP", "FP", "FT", "PG", "DT", "DI", "SR", "CS",
-                                              "BZ", "in", "sc", "ip", "pe"};
-  std::string found;
-  for (const char* mnemonic : kFullHpgl) {
-    const auto it = after.unknown_by_mnemonic.find(mnemonic);
-    if (it == after.unknown_by_mnemonic.end()) continue;
+  // The mnemonics whose count the run changed.
+  std::map<std::string, std::uint64_t> unknown;
+  for (const auto& [mnemonic, count] : after.unknown_by_mnemonic) {
     const auto earlier = before.unknown_by_mnemonic.find(mnemonic);
-    if (earlier != before.unknown_by_mnemonic.end() && earlier->second == it->second) continue;
-    if (!found.empty()) found += ", ";
-    found += mnemonic;
+    const std::uint64_t was = earlier == before.unknown_by_mnemonic.end() ? 0 : earlier->second;
+    if (count != was) unknown[mnemonic] = count - was;
   }
-  // IN and DF alone (resets many files for any plotter begin with) are no
-  // sign: such a file draws as it should.
-  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return;
-  std::fprintf(err,
-               "xy4140: the drawing holds commands of a full HP-GL plotter (%s): "
-               "try --dialect hpgl\n",
-               found.c_str());
+  const std::string hint = program.dialect().hint(unknown);
+  if (!hint.empty()) std::fprintf(err, "xy4140: %s\n", hint.c_str());
 }
 
 void print_report(std::FILE* out, const console::Program& program,

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "pc/answering_keys.h"
 #include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
+#include "hpgl/plotter_motion.h"
 #include "hpgl/xy4140/interpreter.h"
 #include "system/input_file.h"
 #include "pc/screen_model.h"
@@ -31,9 +33,11 @@ struct Plotter {
   xy::driver::Driver driver{port};
   xy::pc::ScreenModel model;
   xy::screen::Screen screen{model};
-  xy::console::BatchKeys keys;
+  xy::pc::AnsweringKeys keys;
   xy::system::InputFile file;
-  xy::hpgl::xy4140::Interpreter interpreter{driver, screen, keys, file};
+  xy::hpgl::PlotterMotion motion{driver, screen, keys};
+  xy::hpgl::CommandReport report{screen};
+  xy::hpgl::xy4140::Interpreter interpreter{motion, report, file};
 
   void execute(const std::string& text) {
     auto& state = interpreter.state;

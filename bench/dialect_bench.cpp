@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "pc/answering_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "plotter/plotter_port.h"
@@ -30,17 +31,17 @@ std::string line_drawing() {
   return drawing + "PU;PA0,0;";
 }
 
-void preview(benchmark::State& state, xy::console::DialectName dialect) {
+void preview(benchmark::State& state, xy::input::DialectName dialect) {
   const std::string drawing = line_drawing();
   xy::plotter::PlotterPort port(nullptr, xy::plotter::Pace::kNone, nullptr,
                                  xy::plotter::Mechanism{xy::plotter::Travel{6000, 5000}});
   xy::preview::SvgDrawing svg(port.mechanism());
   port.set_drawing(&svg);
   xy::pc::ScreenModel screen;
-  xy::console::BatchKeys keys;
+  xy::pc::AnsweringKeys keys;
   xy::console::Program program(port, screen, keys);
   program.driver.set_speeds(4000, 18000);
-  program.dialect = dialect;
+  program.choose_dialect(dialect);
   program.hpgl_dialect.travel = {6000, 5000};
   program.plot_file.open_bytes(drawing);
   std::uint64_t strokes = 0;
@@ -52,10 +53,10 @@ void preview(benchmark::State& state, xy::console::DialectName dialect) {
       benchmark::Counter(static_cast<double>(strokes), benchmark::Counter::kIsRate);
 }
 
-void BM_PreviewXy4140Dialect(benchmark::State& state) { preview(state, xy::console::DialectName::kXy4140); }
+void BM_PreviewXy4140Dialect(benchmark::State& state) { preview(state, xy::input::DialectName::kXy4140); }
 BENCHMARK(BM_PreviewXy4140Dialect)->Unit(benchmark::kMillisecond);
 
-void BM_PreviewHpglDialect(benchmark::State& state) { preview(state, xy::console::DialectName::kHpgl); }
+void BM_PreviewHpglDialect(benchmark::State& state) { preview(state, xy::input::DialectName::kHpgl); }
 BENCHMARK(BM_PreviewHpglDialect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "pc/answering_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "plotter/plotter_port.h"
@@ -112,7 +113,7 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
   for (auto _ : state) {
     TimedPort port(1 << 20);
     pc::ScreenModel model;
-    console::BatchKeys keys;
+    pc::AnsweringKeys keys;
     console::Program program(port, model, keys);
 
     int master = -1, slave = -1;
@@ -144,7 +145,7 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
     program.start_up(drawing.c_str());
     program.driver.set_step_delay(600);  // 0.5 ms a step: 2 kHz
     port.pace_real();
-    program.interpreter.run_drawing();
+    program.run_drawing();
 
     if (painter) painter->finish(std::chrono::milliseconds(100));
     draining.store(false);

@@ -101,12 +101,12 @@ void BM_SpacePausesALongPd(benchmark::State& state) {
       live.scan_code(0x39, ' ');  // space pressed
       live.scan_code(0xB9, {});   // and released
     });
-    program.interpreter.run_drawing();
+    program.run_drawing();
     typist.join();
     const double latency = std::chrono::duration<double>(keys.paused_at - typed_at).count();
     state.SetIterationTime(latency);
     worst = std::max(worst, latency);
-    if (program.interpreter.early_stops.empty()) state.SkipWithError("the run did not pause");
+    if (program.drawing_run.early_stops.empty()) state.SkipWithError("the run did not pause");
     rest_of_move += latency > lift_seconds ? (latency - lift_seconds) / move_seconds : 0;
     // Moves begun from the key to the pause: the glances after the key up
     // to the one that found it, each at the end of a move.

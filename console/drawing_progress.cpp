@@ -2,28 +2,11 @@
 
 #include <algorithm>
 
-#include "console/script_keys.h"
 #include "driver/port.h"
+#include "hpgl/rehearsal.h"
 
 namespace xy::console {
 namespace {
-
-// The port of a dry run: bytes are remembered for the read-back, waits only
-// counted by the driver.
-class CountingPort final : public driver::Port {
- public:
-  void write_data(std::uint8_t byte) override { last_ = byte; }
-  std::uint8_t read_data() override { return last_; }
-  void wait(std::uint16_t) override {}
-  void step_pulse(std::uint8_t byte, std::uint16_t) override { last_ = byte; }
-  // A whole move at once: only its last byte stays on the port.
-  void step_line(const driver::StepLine& line, std::uint16_t) override {
-    if (line.major > 0) last_ = line.last_byte();
-  }
-
- private:
-  std::uint8_t last_ = 0;
-};
 
 // The first showing waits this long, so that a short run shows nothing.
 constexpr double kFirstShowSeconds = 0.5;
@@ -84,22 +67,12 @@ void TerminalProgressLine::clear() {
 }
 
 std::uint64_t planned_wait_periods(Program& program) {
-  CountingPort port;
-  driver::Driver driver(port, program.driver);
-  pc::ScreenModel model;
-  screen::Screen screen(model);
-  BatchKeys keys;  // never a key waiting; the pen-change prompt answered at once
-  hpgl::xy4140::Interpreter interpreter(driver, screen, keys, program.plot_file);
-  interpreter.state = program.interpreter.state;
-  interpreter.start_at = program.interpreter.start_at;  // a run started part way
-  if (program.dialect == DialectName::kHpgl) {
-    hpgl::hpgl::Interpreter dialect(interpreter, driver, screen, keys, program.plot_file);
-    dialect.travel = program.hpgl_dialect.travel;
-    dialect.run_drawing();
-  } else {
-    interpreter.run_drawing();
-  }
-  return driver.counters.wait_periods;
+  hpgl::Rehearsal rehearsal(program.driver, program.dialect());
+  hpgl::DrawingRun run(program.plot_file, rehearsal.driver, rehearsal.screen, rehearsal.keys,
+                       rehearsal.motion);
+  run.start_at = program.drawing_run.start_at;  // a run started part way
+  run.run(*rehearsal.dialect);
+  return rehearsal.driver.counters.wait_periods;
 }
 
 void DrawingProgress::run_started() {

@@ -16,14 +16,13 @@ void Program::initialize_plotter() {
   screen.set_auto_lamp(false);
   status_rows.show_wait_notice();
   driver.set_lpt_port(pc::kFirstParallelPortAddress);
-  interpreter.state.plot_x = 0.0f;
-  interpreter.state.plot_y = 0.0f;
+  interpreter.take_pen_place({0.0f, 0.0f, 'U'});
   driver.drv_set_position(0, 0);
   interpreter.set_pen(0);
   port_.homing(true);  // the run into the Y stop: its lost steps are the homing
   for (int i = 0; i < 1900; ++i) driver.drv_step(driver::kYDown);
   port_.homing(false);
-  interpreter.plot_to(0.0f, 0.0f);
+  motion.plot_to(0.0f, 0.0f);
   status_rows.clear_wait_notice();
   screen.set_auto_lamp(true);
 }

@@ -16,6 +16,13 @@
 // beyond what the motors follow. The passes are therefore spaced by the jog
 // pacer (--jog-rate steps a second), which only sleeps: every byte and timer
 // wait on the port stays as it is. A key script plays its holds unpaced.
+//
+// Manual control keeps its own copy of the pen's place (floats in plotter
+// steps, as the interpreter keeps it: each step adds or takes exactly 1)
+// and its pen state, moves the pen through the plotter side of pen motion,
+// and leaves the place and pen to its caller: the menu's R tells the
+// interpreter once, at the end; a pause's R travels back to where it
+// paused.
 
 #include "console/program.h"
 #include "system/way_out.h"
@@ -30,19 +37,19 @@ struct Jog {
   std::uint16_t code;  // the BIOS key code
   std::uint8_t make;   // the make code watched while it is held
   Indicator indicator;
-  float hpgl::xy4140::InterpreterState::*axis;
+  float hpgl::xy4140::PenPlace::*axis;
   bool toward_zero;  // Left and Down stop at 0; Up and Right have no limit
 };
 
 constexpr Jog kJogs[] = {
     {pc::key::kUp, pc::scan::kUp, &screen::Screen::show_up_indicator,
-     &hpgl::xy4140::InterpreterState::plot_y, false},
+     &hpgl::xy4140::PenPlace::y, false},
     {pc::key::kDown, pc::scan::kDown, &screen::Screen::show_down_indicator,
-     &hpgl::xy4140::InterpreterState::plot_y, true},
+     &hpgl::xy4140::PenPlace::y, true},
     {pc::key::kLeft, pc::scan::kLeft, &screen::Screen::show_left_indicator,
-     &hpgl::xy4140::InterpreterState::plot_x, true},
+     &hpgl::xy4140::PenPlace::x, true},
     {pc::key::kRight, pc::scan::kRight, &screen::Screen::show_right_indicator,
-     &hpgl::xy4140::InterpreterState::plot_x, false},
+     &hpgl::xy4140::PenPlace::x, false},
 };
 
 // A page key: one pen command, however long the key is held.
@@ -102,27 +109,37 @@ class Hold {
   std::uint8_t make_;
 };
 
-// One step of `jog`, unless it is at its limit.
-void step(hpgl::xy4140::Interpreter& interpreter, const Jog& jog) {
-  auto& state = interpreter.state;
-  float& position = state.*jog.axis;
+// One step of `jog` from `place`, unless it is at its limit.
+void step(hpgl::PenMotion& motion, hpgl::xy4140::PenPlace& place, const Jog& jog) {
+  float& position = place.*jog.axis;
   if (jog.toward_zero) {
     if (!may_step_toward_zero(position)) return;
     position = position - 1.0f;
   } else {
     position = position + 1.0f;
   }
-  interpreter.plot_to(state.plot_x, state.plot_y);
+  motion.plot_to(place.x, place.y);
 }
 
 }  // namespace
 
 void Program::manual_control() {
-  const std::uint16_t kept_step_delay = driver.settings().step_delay;
-  driver.set_step_delay(0);
+  hpgl::xy4140::PenPlace place = interpreter.pen_place();
+  // The interpreter is told where the pen is left however manual control
+  // ends, a key script used up in it included.
+  struct Told {
+    hpgl::xy4140::Interpreter& interpreter;
+    const hpgl::xy4140::PenPlace& place;
+    ~Told() { interpreter.take_pen_place(place); }
+  } told{interpreter, place};
+  manual_control_from(place);
+}
+
+void Program::manual_control_from(hpgl::xy4140::PenPlace& place) {
+  const hpgl::HeldStepDelay jog_speed(motion, 0);
   screen.set_rucne_lamp(true);
   screen.set_auto_lamp(false);
-  if (interpreter.state.pen_state == 'U')
+  if (place.pen_state == 'U')
     screen.show_pen_up_indicator(screen::kLitBackground, screen::kLitForeground);
   else
     screen.show_pen_down_indicator(screen::kLitBackground, screen::kLitForeground);
@@ -132,10 +149,10 @@ void Program::manual_control() {
     for (const Jog& jog : kJogs) {
       if (jog.code != code) continue;
       (screen.*jog.indicator)(screen::kLitBackground, screen::kLitForeground);
-      step(interpreter, jog);
+      step(motion, place, jog);
       {
         Hold hold(keys_, jog_pacer_, jog.make);
-        while (hold.key_still_down()) step(interpreter, jog);
+        while (hold.key_still_down()) step(motion, place, jog);
       }
       (screen.*jog.indicator)(screen::kIndicatorBackground, screen::kIndicatorForeground);
     }
@@ -143,7 +160,8 @@ void Program::manual_control() {
       if (pen.code != code) continue;
       (screen.*pen.lit)(screen::kLitBackground, screen::kLitForeground);
       (screen.*pen.other)(screen::kIndicatorBackground, screen::kIndicatorForeground);
-      interpreter.set_pen(pen.pen);
+      motion.set_pen(pen.pen);
+      place.pen_state = pen.pen == 0 ? 'U' : 'D';
       Hold hold(keys_, jog_pacer_, pen.make);
       while (hold.key_still_down()) {
       }
@@ -153,7 +171,7 @@ void Program::manual_control() {
     if (leave) break;
   }
 
-  if (interpreter.state.pen_state == 'U')
+  if (place.pen_state == 'U')
     screen.show_pen_up_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
   else
     screen.show_pen_down_indicator(screen::kIndicatorBackground, screen::kIndicatorForeground);
@@ -161,7 +179,6 @@ void Program::manual_control() {
   screen.set_foreground(screen::kWhite);
   screen.set_auto_lamp(true);
   screen.set_rucne_lamp(false);
-  driver.set_step_delay(kept_step_delay);
 }
 
 }  // namespace xy::console

@@ -27,15 +27,15 @@ constexpr char kLineFeed = 10;
 }  // namespace
 
 void Program::print_text() {
-  const std::uint16_t saved_step_delay = driver.settings().step_delay;
   driver.set_text_mode(1);
   screen.set_auto_lamp(false);
   plot_file.rewind();
-  driver.set_step_delay(kTextStepDelay);
+  const hpgl::HeldStepDelay text_speed(motion, kTextStepDelay);
   interpreter.draw_label_char(kCarriageReturn);
 
   {
-    hpgl::RunPause pause(interpreter, driver, screen, keys_, hpgl::RunNotes::kNone);
+    hpgl::RunPause pause(driver, screen, keys_, motion, drawing_run.manual_control,
+                         hpgl::RunNotes::kNone);
     bool done = false;
     char previous = 0;  // the byte read before, none at the start of the file
     try {
@@ -62,7 +62,6 @@ void Program::print_text() {
 
   screen.set_auto_lamp(true);
   status_rows.clear_report();
-  driver.set_step_delay(saved_step_delay);
   driver.set_text_mode(0);
 }
 

@@ -6,11 +6,26 @@ Program::Program(driver::Port& port, pc::ScreenModel& screen_model,
                  pc::Keys& keys)
     : driver(port),
       screen(screen_model),
-      interpreter(driver, screen, keys, plot_file),
-      hpgl_dialect(interpreter, driver, screen, keys, plot_file),
+      motion(driver, screen, keys),
+      report(screen),
+      interpreter(motion, report, plot_file),
+      hpgl_dialect(motion, report, plot_file),
+      drawing_run(plot_file, driver, screen, keys, motion),
       port_(port),
       keys_(keys) {
-  interpreter.manual_control = [this] { manual_control(); };
+  // R at a pause: manual control from the paused place, the pen lifted for
+  // the pause; the run's own idea of the pen is not touched.
+  drawing_run.manual_control = [this](hpgl::CarriagePlace paused) {
+    hpgl::xy4140::PenPlace place{hpgl::plot_position_of(paused.x), hpgl::plot_position_of(paused.y), 'U'};
+    manual_control_from(place);
+  };
+}
+
+void Program::choose_dialect(input::DialectName name) {
+  if (name == input::DialectName::kHpgl)
+    dialect_ = &hpgl_dialect;
+  else
+    dialect_ = &interpreter;
 }
 
 void Program::paint_main_screen() {
@@ -51,7 +66,7 @@ void Program::start_up(const char* first_argument) {
   keys_.install_kbd_hook();
   paint_main_screen();
   initialize_plotter();
-  interpreter.state.label_term = 3;
+  interpreter.set_label_term(3);
   if (first_argument) select_file(0, first_argument);
 }
 
@@ -75,12 +90,7 @@ void Program::menu_loop() {
   }
 }
 
-void Program::run_drawing() {
-  if (dialect == DialectName::kHpgl)
-    hpgl_dialect.run_drawing();
-  else
-    interpreter.run_drawing();
-}
+void Program::run_drawing() { drawing_run.run(*dialect_); }
 
 void Program::start_drawing() {
   run_drawing();

@@ -8,16 +8,21 @@
 #include <functional>
 #include <string>
 
+#include "driver/driver.h"
+#include "driver/port.h"
+#include "hpgl/command_report.h"
+#include "hpgl/dialect.h"
+#include "hpgl/hpgl/interpreter.h"
+#include "hpgl/plotter_motion.h"
+#include "hpgl/run.h"
+#include "hpgl/xy4140/interpreter.h"
+#include "input/command_line.h"
+#include "pc/keys.h"
+#include "pc/screen_model.h"
 #include "screen/screen.h"
 #include "screen/status_rows.h"
-#include "driver/driver.h"
-#include "hpgl/hpgl/interpreter.h"
-#include "hpgl/xy4140/interpreter.h"
 #include "system/input_file.h"
 #include "system/jog_clock.h"
-#include "pc/keys.h"
-#include "driver/port.h"
-#include "pc/screen_model.h"
 
 namespace xy::console {
 
@@ -39,23 +44,23 @@ struct ConsoleState {
 // is.
 std::string with_default_extension(std::string name);
 
-// The HP-GL a drawing run reads: the XY 4140's own, or HP-GL as today's
-// tools write it.
-enum class DialectName { kXy4140, kHpgl };
-
 class Program {
  public:
   Program(driver::Port& port, pc::ScreenModel& screen_model, pc::Keys& keys);
-  Program(const Program&) = delete;  // the interpreter calls back into this one
+  Program(const Program&) = delete;  // the run calls back into this one
   Program& operator=(const Program&) = delete;
 
   system::InputFile plot_file;
   driver::Driver driver;
   screen::Screen screen;
   screen::StatusRows status_rows{screen};
+  // The plotter side of pen motion, which every part of the program moves
+  // the pen through.
+  hpgl::PlotterMotion motion;
+  hpgl::CommandReport report;
   hpgl::xy4140::Interpreter interpreter;
   hpgl::hpgl::Interpreter hpgl_dialect;
-  DialectName dialect = DialectName::kXy4140;
+  hpgl::DrawingRun drawing_run;
   ConsoleState console;
   // Called after each menu action (I, J, S, R, T) has run to its end.
   std::function<void()> after_action;
@@ -69,7 +74,13 @@ class Program {
   // Cursor shown, keyboard given back, the screen blank light grey on black.
   void shut_down();
 
-  // Menu key S: a drawing run of the open file in the chosen dialect.
+  // The dialect drawing runs read from now on (the xy4140 dialect until
+  // chosen); the one place the choice is made.
+  void choose_dialect(input::DialectName name);
+  hpgl::Dialect& dialect() { return *dialect_; }
+  const hpgl::Dialect& dialect() const { return *dialect_; }
+
+  // A drawing run of the open file in the chosen dialect.
   void run_drawing();
   void initialize_plotter();
   void set_default_delays();
@@ -77,7 +88,12 @@ class Program {
   // only with plot_file open.
   void select_file(int prompt, const std::string& name);
   void edit_file_name();
+  // Menu key R: manual control from where the interpreter takes the pen
+  // to stand; the interpreter is told where it leaves it.
   void manual_control();
+  // Manual control from `place`, which follows the pen's place and pen
+  // state as the keys change them.
+  void manual_control_from(hpgl::xy4140::PenPlace& place);
   void print_text();
   // Menu key S: the drawing run of the open file; with none open, the run
   // finds its input empty and row 21 says that no file is open.
@@ -95,6 +111,7 @@ class Program {
 
   driver::Port& port_;
   pc::Keys& keys_;
+  hpgl::Dialect* dialect_ = &interpreter;
   system::JogPacer* jog_pacer_ = nullptr;
 };
 

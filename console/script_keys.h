@@ -8,9 +8,7 @@
 // see its make code (the hook swallows them, as key_hold says), and its
 // release comes before the read after them, or before the next key. A key
 // read that finds the script used up throws pc::KeysExhausted.
-//
-// BatchKeys is the keyboard of --batch: no key is ever waiting, and a read
-// (the pen-change prompt) is answered at once with Enter.
+// The keyboard of --batch on the simulated plotter is pc::AnsweringKeys.
 
 #include <cstddef>
 #include <vector>
@@ -49,16 +47,6 @@ class ScriptKeys : public pc::Keys {
   int waiting_tests_ = 0;  // key-waiting tests since the last key was handed over
   const input::ScriptKey* held_ = nullptr;
   int held_passes_left_ = 0;
-};
-
-class BatchKeys : public pc::Keys {
- public:
-  void install_kbd_hook() override {}
-  void restore_kbd_vector() override {}
-  std::uint16_t read_key() override { return pc::key::kEnter; }
-  bool key_waiting() override { return false; }
-  std::uint8_t last_scan() override { return 0x9C; }  // Enter released
-  void set_key_hold(bool) override {}
 };
 
 }  // namespace xy::console

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/answering_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fuzz_port.h"
@@ -48,7 +49,7 @@ void check(const console::Program& program, const fuzz::FuzzPort& port, std::int
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzPort port;
   pc::ScreenModel screen_model;
-  console::BatchKeys keys;
+  pc::AnsweringKeys keys;
   console::Program program(port, screen_model, keys);
   program.start_up(nullptr);
   // After the initialization the driver stands at (0, 0).
@@ -56,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t offset_y = port.mechanism().meant_position().y;
   program.plot_file.open_bytes(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    program.interpreter.run_drawing();
+    program.run_drawing();
     check(program, port, offset_x, offset_y);
-    program.interpreter.run_drawing();
+    program.run_drawing();
     check(program, port, offset_x, offset_y);
   } catch (const fuzz::BudgetExhausted&) {
   }

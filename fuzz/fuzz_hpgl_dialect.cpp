@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/answering_keys.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "fuzz_port.h"
@@ -18,10 +19,10 @@ using namespace xy;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzPort port;
   pc::ScreenModel screen_model;
-  console::BatchKeys keys;
+  pc::AnsweringKeys keys;
   console::Program program(port, screen_model, keys);
   program.start_up(nullptr);
-  program.dialect = console::DialectName::kHpgl;
+  program.choose_dialect(input::DialectName::kHpgl);
   const auto& travel = port.mechanism().travel();
   program.hpgl_dialect.travel = {travel.width, travel.height};
   const std::int64_t offset_x = port.mechanism().meant_position().x;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/answering_keys.h"
 #include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   driver::Driver driver(port);
   pc::ScreenModel screen_model;
   screen::Screen screen(screen_model);
-  console::BatchKeys keys;
+  pc::AnsweringKeys keys;
   system::InputFile file;
   file.open_bytes(std::string(reinterpret_cast<const char*>(data), size));
   hpgl::xy4140::Interpreter interpreter(driver, screen, keys, file);

@@ -1,24 +1,15 @@
 #include "hpgl/pause.h"
 
-#include "hpgl/xy4140/interpreter.h"
-#include "hpgl/numbers.h"
-
 namespace xy::hpgl {
-namespace {
 
-// A driver position as the float plot position that rounds to it.
-float plot_position_of(std::uint16_t steps) {
-  return static_cast<float>(static_cast<std::int16_t>(steps));
-}
-
-}  // namespace
-
-RunPause::RunPause(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
-                   pc::Keys& keys, RunNotes notes)
-    : interpreter_(interpreter),
-      driver_(driver),
+RunPause::RunPause(driver::Driver& driver, screen::Screen& screen, pc::Keys& keys,
+                   PlotterMotion& motion, std::function<void(CarriagePlace paused)> manual_control,
+                   RunNotes notes)
+    : driver_(driver),
       screen_(screen),
       keys_(keys),
+      motion_(motion),
+      manual_control_(std::move(manual_control)),
       notes_(notes),
       outer_gate_(driver.move_gate),
       outer_listener_(driver.pulse_listener()) {
@@ -75,18 +66,8 @@ void RunPause::before_move() {
   if (!pause_asked) return;
   note(screen::RunNote::kPauseAfterMove);
   if (pause() == Outcome::kGoOn) return;
-  // The move this gate stood before is not made: where the interpreter
-  // already took its end as the pen's position, the pen's position is the
-  // plotter's again, so that manual control and the next run start from
-  // where the pen is.
-  if (notes_ == RunNotes::kShown) {
-    auto& state = interpreter_.state;
-    if (round_to_step(state.plot_x) != static_cast<std::int16_t>(driver_.state().drv_x) ||
-        round_to_step(state.plot_y) != static_cast<std::int16_t>(driver_.state().drv_y)) {
-      state.plot_x = plot_position_of(driver_.state().drv_x);
-      state.plot_y = plot_position_of(driver_.state().drv_y);
-    }
-  }
+  // The move this gate stood before is not made (the run tells its
+  // dialect: Dialect::ended_between_moves).
   throw StoppedAtPause{};
 }
 
@@ -115,36 +96,27 @@ RunPause::Outcome RunPause::pause() {
   const char character = pc::upper_character(keys_.read_key());
   rows_.clear_pause_prompt();
   if (character == 'Z') return Outcome::kStop;
-  if (character == 'R' && interpreter_.manual_control) visit_manual_control();
+  if (character == 'R' && manual_control_) visit_manual_control();
   if (pen_was_down) driver_.lower_pen_where_it_stands();
   if (stop_asked_) note(screen::RunNote::kStopAfterCommand);
   return Outcome::kGoOn;
 }
 
-// Manual control from the paused place, which it takes as the pen's
-// position; then the pen travels up back there, and the run's own position,
-// pen state and pen line come back.
+// Manual control from the paused place, with the pen line up (the pen was
+// lifted for the pause); then the pen travels up back there and the run's
+// pen line comes back. The run's own idea of the pen's place is not
+// touched.
 void RunPause::visit_manual_control() {
-  auto& state = interpreter_.state;
-  const float run_x = state.plot_x, run_y = state.plot_y;
-  const char run_pen_state = state.pen_state;
   const std::uint8_t run_pen_bits = driver_.state().pen_bits;
-  const std::uint16_t paused_x = driver_.state().drv_x, paused_y = driver_.state().drv_y;
-
-  state.plot_x = plot_position_of(paused_x);
-  state.plot_y = plot_position_of(paused_y);
-  state.pen_state = 'U';  // lifted for the pause
+  const CarriagePlace paused = motion_.carriage();
   driver_.set_pen_line(0);
-  interpreter_.manual_control();
+  manual_control_(paused);
   screen_.set_auto_lamp(false);  // the run is not over
 
   driver_.lift_pen_where_it_stands();
   driver_.set_pen_line(0);
-  interpreter_.plot_to(plot_position_of(paused_x), plot_position_of(paused_y));
+  motion_.plot_to(plot_position_of(paused.x), plot_position_of(paused.y));
   driver_.set_pen_line(run_pen_bits);
-  state.plot_x = run_x;
-  state.plot_y = run_y;
-  state.pen_state = run_pen_state;
 }
 
 }  // namespace xy::hpgl

@@ -25,17 +25,15 @@
 // runs, and asks cancel_key at its own cancel test.
 
 #include <cstdint>
+#include <functional>
 
 #include "screen/screen.h"
 #include "screen/status_rows.h"
 #include "driver/driver.h"
+#include "hpgl/plotter_motion.h"
 #include "pc/keys.h"
 
 namespace xy::hpgl {
-
-namespace xy4140 {
-class Interpreter;
-}  // namespace xy4140
 
 // Thrown from between two moves when Z ends a pause: the run ends at once,
 // with the pen up.
@@ -48,8 +46,10 @@ enum class RunNotes { kShown, kNone };
 class RunPause final : public driver::MoveGate, public driver::PulseListener {
  public:
   // Becomes the driver's move gate for as long as it lives.
-  RunPause(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
-           pc::Keys& keys, RunNotes notes);
+  // `manual_control` runs manual control from a paused place, for R (empty:
+  // R goes on like any key); the travel back goes through `motion`.
+  RunPause(driver::Driver& driver, screen::Screen& screen, pc::Keys& keys, PlotterMotion& motion,
+           std::function<void(CarriagePlace paused)> manual_control, RunNotes notes);
   ~RunPause() override;
   RunPause(const RunPause&) = delete;
   RunPause& operator=(const RunPause&) = delete;
@@ -79,11 +79,12 @@ class RunPause final : public driver::MoveGate, public driver::PulseListener {
   void visit_manual_control();
   void note(screen::RunNote note);
 
-  xy4140::Interpreter& interpreter_;
   driver::Driver& driver_;
   screen::Screen& screen_;
   screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
+  PlotterMotion& motion_;
+  std::function<void(CarriagePlace paused)> manual_control_;
   RunNotes notes_;
   driver::MoveGate* outer_gate_;
   bool stop_asked_ = false;

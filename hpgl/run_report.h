@@ -24,16 +24,25 @@ struct StartAt {
   std::uint64_t value = 1;
 };
 
+// What a drawing run counts its work in, as its stop report names it:
+// the dialect's commands (a planner's strokes, say).
+struct RunUnit {
+  const char* czech;    // as row 24 says it: "Zastaveno po prikazu 3 z 9"
+  const char* english;  // as standard error says it: "stopped after command 3 of 9"
+};
+inline constexpr RunUnit kCommands{"prikazu", "command"};
+
 // A drawing run that ended before the end of its file: after the whole
-// command `command` (0: none) of the file's `commands`, whose text ended at
+// unit `command` (0: none) of the file's `commands`, whose text ended at
 // byte `byte`.
 struct EarlyStop {
   std::uint64_t command = 0;
   std::uint64_t commands = 0;
   long byte = 0;
+  RunUnit unit = kCommands;
 };
 
-// "stopped after command N of M (byte B)".
+// "stopped after command N of M (byte B)", in the stop's unit.
 std::string stop_text(const EarlyStop& stop);
 
 // Told how a drawing run goes, for a progress display; it never changes

@@ -150,7 +150,7 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
       if (!(error = value(text))) {
         if (text != "xy4140" && text != "hpgl")
           return CommandLineError{"--dialect " + text + ": give xy4140 or hpgl"};
-        options.dialect = text;
+        options.dialect = text == "hpgl" ? DialectName::kHpgl : DialectName::kXy4140;
       }
     } else if (name == "--trace") {
       if (!(error = value(text))) options.trace = text;
@@ -214,7 +214,7 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
   if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
   // The hpgl dialect's commands are not counted as the xy4140 dialect's
   // texts: a start there would draw the whole drawing again over the paper.
-  if (options.start_at && options.dialect == "hpgl")
+  if (options.start_at && options.dialect == DialectName::kHpgl)
     return CommandLineError{"--start-at works with --dialect xy4140 only"};
   if (options.plotter != "sim" && options.pace_given && !options.pace_real)
     return CommandLineError{"--pace none cannot drive a real plotter"};

@@ -21,6 +21,10 @@ struct StartPoint {
   std::uint64_t value = 1;
 };
 
+// The HP-GL a drawing is read as (--dialect): "xy4140", the plotter's own,
+// or "hpgl", HP-GL and HP-GL/2 as today's tools write them.
+enum class DialectName { kXy4140, kHpgl };
+
 struct Options {
   std::optional<std::string> file;
   std::string plotter = "sim";
@@ -35,9 +39,7 @@ struct Options {
   int jog_rate = 250;
   double travel_width = 420.0; // mm, kMinimumTravel to kMaximumTravel
   double travel_height = 297.0;
-  // The HP-GL a drawing is read as: "xy4140" (the plotter's own) or "hpgl"
-  // (HP-GL and HP-GL/2 as today's tools write them).
-  std::string dialect = "xy4140";
+  DialectName dialect = DialectName::kXy4140;
   bool batch = false;
   std::optional<std::string> keys;  // the script text (after reading @PATH)
   std::optional<std::string> screen;

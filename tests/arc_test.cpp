@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/answering_keys.h"
 #include "screen/screen.h"
 #include "console/script_keys.h"
 #include "driver/driver.h"
@@ -45,7 +46,7 @@ Point at(const Move& move) { return {move.x, move.y}; }
 
 // The interpreter on a driver over a move recorder, with the pen standing
 // at a whole step position.
-struct Rig : testing::InterpreterRigOver<MoveRecorder, console::BatchKeys> {
+struct Rig : testing::InterpreterRigOver<MoveRecorder, pc::AnsweringKeys> {
   explicit Rig(Point pen) {
     interpreter.state.plot_x = static_cast<float>(pen.x);
     interpreter.state.plot_y = static_cast<float>(pen.y);

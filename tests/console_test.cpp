@@ -201,7 +201,7 @@ TEST_F(TypedNames, LongNamesAreHeldWhole) {
 TEST(FileSelection, WithoutAFileTheRunFindsNoInput) {
   testing::Rig rig("SK");
   EXPECT_FALSE(run_program(rig));
-  EXPECT_EQ(rig.interpreter().counters.commands, 0u);
+  EXPECT_EQ(rig.program->report.counters.commands, 0u);
   EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15");
 }
 
@@ -300,7 +300,7 @@ TEST(FileSelection, SWithoutAFileSaysSoOnRow21) {
   EXPECT_FALSE(run_program(rig));
   EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 32), "Neni otevren zadny soubor       ");
   EXPECT_EQ(testing::colours_at(rig.screen, 10, 21), "1/15");
-  EXPECT_EQ(rig.interpreter().counters.commands, 0u);
+  EXPECT_EQ(rig.program->report.counters.commands, 0u);
 
   testing::Rig with_file("SK");
   with_file.open_drawing("PA4,4;");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/answering_keys.h"
 #include "console/drawing_progress.h"
 #include "console/program.h"
 #include "console/script_keys.h"
@@ -40,7 +41,7 @@ class DrawingFile {
 
 // The program over the simulated plotter, started up with `drawing` as
 // its open file.
-struct ProgramOverFile : testing::SimulatedProgram<console::BatchKeys> {
+struct ProgramOverFile : testing::SimulatedProgram<pc::AnsweringKeys> {
   explicit ProgramOverFile(const std::string& drawing) : file(drawing) {
     program.start_up(file.path().c_str());
   }
@@ -72,7 +73,7 @@ TEST(DrawingProgress, TheDryRunPlansTheRunsWaitsExactlyAndChangesNothing) {
   EXPECT_EQ(program.interpreter.state.plot_x, plot_x_before);
   EXPECT_EQ(setup.port.mechanism().steps_x(), port_events_before) << "no pulse reached the port";
   const std::uint64_t before = program.driver.counters.wait_periods;
-  program.interpreter.run_drawing();
+  program.run_drawing();
   EXPECT_EQ(program.driver.counters.wait_periods - before, planned);
 }
 
@@ -82,8 +83,8 @@ TEST(DrawingProgress, FiguresOverTheRunFromTheDryRun) {
   double now = 100.0;
   console::DrawingProgress progress(setup.program, display, console::Planning::kDryRun,
                                     [&] { return now += 0.125; });
-  setup.program.interpreter.run_observer = &progress;
-  setup.program.interpreter.run_drawing();
+  setup.program.drawing_run.observer = &progress;
+  setup.program.run_drawing();
   ASSERT_GE(display.shown.size(), 3u);
   EXPECT_EQ(display.cleared, 1);
   // The run waits 12000 steps of 4001 periods and 5 pen waits of 18001:
@@ -109,8 +110,8 @@ TEST(DrawingProgress, ARunShorterThanHalfASecondShowsNothing) {
   double now = 0;
   console::DrawingProgress progress(setup.program, display, console::Planning::kRateSoFar,
                                     [&] { return now += 0.01; });
-  setup.program.interpreter.run_observer = &progress;
-  setup.program.interpreter.run_drawing();
+  setup.program.drawing_run.observer = &progress;
+  setup.program.run_drawing();
   EXPECT_TRUE(display.shown.empty());
 }
 
@@ -120,8 +121,8 @@ TEST(DrawingProgress, RateSoFarFromTheBytesRead) {
   double now = 0;
   console::DrawingProgress progress(setup.program, display, console::Planning::kRateSoFar,
                                     [&] { return now += 0.2; });
-  setup.program.interpreter.run_observer = &progress;
-  setup.program.interpreter.run_drawing();
+  setup.program.drawing_run.observer = &progress;
+  setup.program.run_drawing();
   ASSERT_FALSE(display.shown.empty());
   for (const auto& figures : display.shown) {
     // At 0.2 s a command, the time left is that of the commands to come.

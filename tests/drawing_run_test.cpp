@@ -45,7 +45,7 @@ TEST(DrawingRun, ZCancelsAfterTheCommandUnderWay) {
     } catch (const pc::KeysExhausted&) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
-    EXPECT_EQ(rig.interpreter().counters.commands, c.commands);
+    EXPECT_EQ(rig.program->report.counters.commands, c.commands);
     EXPECT_EQ(rig.program->driver.state().drv_x, c.drv_x);
     EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15");
   }
@@ -71,7 +71,7 @@ TEST(DrawingRun, ReportRowAndItsClearing) {
   EXPECT_EQ(testing::cells_at(rig.screen, 10, 21, 18), "Neznamy prikaz: XY");
   EXPECT_EQ(testing::cells_at(rig.screen, 28, 21, 53), std::string(53, 'a'));
   EXPECT_EQ(testing::cells_at(rig.screen, 1, 22, 46), std::string(45, 'a') + " ");
-  EXPECT_EQ(rig.interpreter().counters.unknown, 1u);
+  EXPECT_EQ(rig.program->report.counters.unknown, 1u);
 
   // The end of a run clears columns 10 to 41 only.
   rig.draw("");
@@ -101,7 +101,7 @@ TEST(DrawingRun, TextBeyondTheBoundIsReportedAndSkipped) {
   for (int i = 0; i < 1000; ++i) drawing += "40,40,";
   drawing += "40,40;PA8,0;";
   rig.draw(drawing);
-  EXPECT_EQ(rig.interpreter().counters.unknown, 1u);
+  EXPECT_EQ(rig.program->report.counters.unknown, 1u);
   EXPECT_EQ(rig.state().pen_state, 'U') << "the long PD is not executed";
   EXPECT_EQ(rig.program->driver.state().drv_x, 2) << "the run goes on";
 }
@@ -112,7 +112,7 @@ TEST(DrawingRun, LongTextWithinTheBoundIsDrawnWhole) {
   for (int i = 1; i <= 300; ++i) drawing += std::to_string(i * 4) + ",0,";
   drawing += "1204,0;";
   rig.draw(drawing);
-  EXPECT_EQ(rig.interpreter().counters.unknown, 0u);
+  EXPECT_EQ(rig.program->report.counters.unknown, 0u);
   EXPECT_EQ(rig.program->driver.state().drv_x, 301);
 }
 

@@ -45,11 +45,11 @@ struct DrawingRun : testing::SimulatedProgram<testing::QueuedKeys> {
     pen_commands_before = program.driver.counters.pen_commands;
     keys.on_read = [this] { prompts.push_back(cells(10, 23, 30)); };
     program.plot_file.open_bytes(bytes);
-    program.interpreter.run_drawing();
+    program.run_drawing();
   }
 
   const hpgl::xy4140::InterpreterState& state() const { return program.interpreter.state; }
-  const hpgl::RunCounters& counters() const { return program.interpreter.counters; }
+  const hpgl::RunCounters& counters() const { return program.report.counters; }
   std::uint16_t drv_x() const { return program.driver.state().drv_x; }
   std::uint16_t drv_y() const { return program.driver.state().drv_y; }
   std::uint64_t pen_commands() const { return program.driver.counters.pen_commands - pen_commands_before; }

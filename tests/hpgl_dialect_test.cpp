@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/answering_keys.h"
 #include "app/application.h"
 #include "console/program.h"
 #include "console/script_keys.h"
@@ -24,7 +25,7 @@ using testing::MoveRecorder;
 
 // The keyboard of a batch run that also notes the prompt rows whenever a
 // key is read (the pen change, new paper).
-class PromptKeys : public console::BatchKeys {
+class PromptKeys : public pc::AnsweringKeys {
  public:
   explicit PromptKeys(const pc::ScreenModel& screen) : screen_(screen) {}
   std::uint16_t read_key() override {
@@ -35,7 +36,7 @@ class PromptKeys : public console::BatchKeys {
       rows += row == 23 ? " / " : "";
     }
     prompts.push_back(rows);
-    return console::BatchKeys::read_key();
+    return pc::AnsweringKeys::read_key();
   }
   std::vector<std::string> prompts;
 
@@ -45,11 +46,11 @@ class PromptKeys : public console::BatchKeys {
 
 struct DialectRig {
   explicit DialectRig(std::int32_t width = 4200, std::int32_t height = 2970) {
-    program.dialect = console::DialectName::kHpgl;
+    program.choose_dialect(input::DialectName::kHpgl);
     program.hpgl_dialect.travel = {width, height};
     program.driver.set_speeds(4000, 18000);
     program.screen.reset_window();
-    program.hpgl_dialect.page_started = [this](int page) { pages_started.push_back(page); };
+    program.motion.page_started = [this](int page) { pages_started.push_back(page); };
     port.watch(program.driver);
   }
   // The moves of one drawing run of `drawing`, as "U x,y D x,y ...".
@@ -83,7 +84,7 @@ void check(const std::vector<Case>& cases) {
     SCOPED_TRACE(c.name);
     DialectRig rig(c.width, c.height);
     EXPECT_EQ(rig.draw(c.drawing), c.moves);
-    EXPECT_EQ(rig.program.interpreter.counters.unknown, 0u);
+    EXPECT_EQ(rig.program.report.counters.unknown, 0u);
   }
 }
 
@@ -121,7 +122,7 @@ TEST(HpglDialect, LongCommandsAreDrawnPairByPair) {
   ASSERT_EQ(rig.port.moves.size(), 20000u);
   EXPECT_EQ(rig.port.moves.back().y, 20000);
   EXPECT_TRUE(rig.port.moves.back().pen_down);
-  EXPECT_EQ(rig.program.interpreter.counters.unknown, 0u);
+  EXPECT_EQ(rig.program.report.counters.unknown, 0u);
 }
 
 TEST(HpglDialect, Scaling) {
@@ -248,14 +249,14 @@ TEST(HpglDialect, ZCancelsBetweenCommandsAndThePenComesUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     testing::Rig rig(c.script);
-    rig.program->dialect = console::DialectName::kHpgl;
+    rig.program->choose_dialect(input::DialectName::kHpgl);
     rig.open_drawing("PD;PA8,0;PA12,0;PD;");
     try {
       rig.program->menu_loop();
     } catch (const pc::KeysExhausted&) {
       ADD_FAILURE() << "the K after the run must reach the menu";
     }
-    EXPECT_EQ(rig.interpreter().counters.commands, c.commands);
+    EXPECT_EQ(rig.program->report.counters.commands, c.commands);
     EXPECT_EQ(rig.program->driver.state().drv_x, c.drv_x);
     EXPECT_EQ(rig.program->driver.state().pen_bits, 0) << "the pen is lifted";
     EXPECT_EQ(testing::colours_at(rig.screen, 15, 12), "3/15") << "the AUTO lamp lit again";

@@ -78,7 +78,7 @@ TEST(RunPause, GoingOnGivesThePulsesOfARunWithoutThePause) {
     EXPECT_EQ(lamp, "1/15") << "AUTO stays unlit at the pause";
     EXPECT_EQ(testing::cells_at(rig.screen, 1, 23, 80), kBlankRow) << "cleared on going on";
     EXPECT_EQ(testing::cells_at(rig.screen, 1, 24, 80), kBlankRow);
-    EXPECT_TRUE(rig.program->interpreter.early_stops.empty());
+    EXPECT_TRUE(rig.program->drawing_run.early_stops.empty());
   }
 }
 
@@ -141,8 +141,8 @@ TEST(RunPause, ZAtThePauseEndsTheRunWithThePenUpAndSaysWhere) {
   EXPECT_EQ(rig.port.events, expected) << "the lift, and nothing after it";
   EXPECT_EQ(rig.port.last & 0x04, 0) << "the pen is up";
   // PD; is whole, PA under way; the position is the plotter's again.
-  ASSERT_EQ(rig.program->interpreter.early_stops.size(), 1u);
-  const hpgl::EarlyStop& stop = rig.program->interpreter.early_stops[0];
+  ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
+  const hpgl::EarlyStop& stop = rig.program->drawing_run.early_stops[0];
   EXPECT_EQ(stop.command, 1u);
   EXPECT_EQ(stop.commands, 3u);
   EXPECT_EQ(stop.byte, 3);
@@ -263,8 +263,8 @@ TEST(RunPause, ASpaceTakenByTheCancelTestOfAKeyScriptPausesThere) {
     testing::Rig plain("S<@3>ZK");
     plain.open_drawing(kDrawing);
     plain.program->menu_loop();
-    EXPECT_EQ(paused.interpreter().counters.commands, 3u);
-    EXPECT_EQ(plain.interpreter().counters.commands, 3u);
+    EXPECT_EQ(paused.program->report.counters.commands, 3u);
+    EXPECT_EQ(plain.program->report.counters.commands, 3u);
     EXPECT_EQ(testing::pulses_with_pen(paused.port.events), testing::pulses_with_pen(plain.port.events));
   }
   {
@@ -285,11 +285,11 @@ TEST(RunPause, ASpaceTakenByTheCancelTestOfAKeyScriptPausesThere) {
     testing::Rig rig("S<@2> ZK");
     rig.open_drawing(kDrawing);
     rig.program->menu_loop();
-    EXPECT_EQ(rig.interpreter().counters.commands, 2u);
+    EXPECT_EQ(rig.program->report.counters.commands, 2u);
     EXPECT_EQ(rig.port.last & 0x04, 0);
     EXPECT_EQ(rig.port.trace().back(), "wait 18000");
-    ASSERT_EQ(rig.interpreter().early_stops.size(), 1u);
-    EXPECT_EQ(hpgl::stop_text(rig.interpreter().early_stops[0]),
+    ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
+    EXPECT_EQ(hpgl::stop_text(rig.program->drawing_run.early_stops[0]),
               "stopped after command 2 of 5 (byte 9)");
   }
 }
@@ -301,7 +301,7 @@ TEST(RunPause, TheHpglDialectPausesBetweenMovesToo) {
   constexpr const char* kDrawing = "IN;SP1;PU0,0;PD160,0,160,160,0,160;PU;";
   const auto hpgl_run = [&](std::function<void(testing::TypingRig&)> prepare) {
     testing::TypingRig rig;
-    rig.program->dialect = console::DialectName::kHpgl;
+    rig.program->choose_dialect(input::DialectName::kHpgl);
     prepare(rig);
     rig.open_drawing(kDrawing);
     rig.program->run_drawing();
@@ -356,7 +356,7 @@ TEST(RunPause, TextPrintingPausesBetweenGlyphStrokes) {
     EXPECT_TRUE(std::equal(events.begin() + static_cast<long>(at) + 4, events.end(),
                            expected.begin() + static_cast<long>(at), expected.end()));
   }
-  EXPECT_TRUE(rig.program->interpreter.early_stops.empty()) << "text printing is no drawing run";
+  EXPECT_TRUE(rig.program->drawing_run.early_stops.empty()) << "text printing is no drawing run";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void answer_every_prompt(testing::TypingRig& rig) {
 TEST(StartAt, PenDownPulsesAreThoseOfAWholeRunFromTheStartOn) {
   testing::TypingRig whole;
   Marks marks(whole);
-  whole.program->interpreter.run_observer = &marks;
+  whole.program->drawing_run.observer = &marks;
   answer_every_prompt(whole);
   whole.draw(kDrawing);
   const std::size_t commands = marks.events.size() - 1;
@@ -71,7 +71,7 @@ TEST(StartAt, PenDownPulsesAreThoseOfAWholeRunFromTheStartOn) {
         continue;
       testing::TypingRig rig;
       answer_every_prompt(rig);
-      rig.program->interpreter.start_at = start.at;
+      rig.program->drawing_run.start_at = start.at;
       rig.draw(kDrawing);
       EXPECT_EQ(testing::pen_down_pulses(rig.port.events),
                 testing::pen_down_pulses(whole.port.events, marks.events[n - 1]));
@@ -80,8 +80,8 @@ TEST(StartAt, PenDownPulsesAreThoseOfAWholeRunFromTheStartOn) {
       EXPECT_EQ(rig.state().plot_x, whole.state().plot_x);
       EXPECT_EQ(rig.state().plot_y, whole.state().plot_y);
       EXPECT_EQ(rig.program->driver.settings().step_delay, whole.program->driver.settings().step_delay);
-      EXPECT_EQ(rig.program->interpreter.counters.commands, commands - n + 1);
-      EXPECT_FALSE(rig.program->interpreter.start_at) << "only the first run starts part way";
+      EXPECT_EQ(rig.program->report.counters.commands, commands - n + 1);
+      EXPECT_FALSE(rig.program->drawing_run.start_at) << "only the first run starts part way";
     }
   }
 }
@@ -102,7 +102,7 @@ TEST(StartAt, AsksForThePenOfTheLastSpBeforeTheStart) {
     SCOPED_TRACE(c.start);
     testing::TypingRig rig;
     answer_every_prompt(rig);
-    rig.program->interpreter.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, c.start};
+    rig.program->drawing_run.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, c.start};
     rig.draw(kDrawing);
     EXPECT_EQ(rig.port.pens, c.pens);
   }
@@ -113,7 +113,7 @@ TEST(StartAt, TheFirstPulsesTravelPenUpToWhereTheCommandsBeforeLeftThePen) {
   answer_every_prompt(rig);
   // IN; SP2; PA400,400 (to 100, 100) and PD; are followed; PR100,0 draws
   // 25 steps from there.
-  rig.program->interpreter.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, 5};
+  rig.program->drawing_run.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, 5};
   rig.draw("IN;SP2;PA400,400;PD;PR100,0;PU;");
   const auto pulses = testing::pulses_with_pen(rig.port.events);
   ASSERT_EQ(pulses.size(), 225u);
@@ -137,22 +137,22 @@ TEST(StartAt, TheProgressPlanIsThatOfTheRunStartedPartWay) {
     testing::TypingRig rig;
     answer_every_prompt(rig);
     rig.open_drawing(kDrawing);
-    rig.program->interpreter.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, start};
+    rig.program->drawing_run.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, start};
     const std::uint64_t planned = console::planned_wait_periods(*rig.program);
     EXPECT_TRUE(rig.port.events.empty()) << "the plan sends nothing";
-    rig.program->interpreter.run_drawing();
+    rig.program->run_drawing();
     EXPECT_EQ(rig.program->driver.counters.wait_periods, planned);
   }
 }
 
 TEST(StartAt, AStartBehindTheLastCommandMovesNothing) {
   testing::TypingRig rig;
-  rig.program->interpreter.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, 4};
+  rig.program->drawing_run.start_at = hpgl::StartAt{hpgl::StartAt::By::kCommand, 4};
   rig.draw("PD;PA40,0;PU;");
   EXPECT_TRUE(rig.port.events.empty());
   EXPECT_EQ(rig.state().pen_state, 'U');
   EXPECT_EQ(rig.program->driver.state().drv_x, 0);
-  EXPECT_EQ(rig.program->interpreter.messages,
+  EXPECT_EQ(rig.program->drawing_run.messages,
             (std::vector<std::string>{
                 "the start is behind the drawing's last command (it has 3): nothing drawn"}));
 }

@@ -6,28 +6,21 @@
 // The reader hands over one mnemonic at a time; the command table finds
 // its handler, which pulls the parameters it takes. Every stroke goes
 // through one pen path (pen_path.cpp): line type, the window (IW) and the
-// hard-clip limits of the travel, then the xy4140 interpreter's plot_to and
-// set_pen, which show the position and drive the plotter. The pen never
-// leaves the travel: a stroke outside it is not drawn, and the carriage
-// comes back in, pen up, where the stroke does.
+// hard-clip limits of the travel, then the pen motion's plot_to and set_pen
+// (pen_motion.h). The pen never leaves the travel: a stroke outside it is
+// not drawn, and the carriage comes back in, pen up, where the stroke does.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "screen/screen.h"
-#include "screen/status_rows.h"
-#include "driver/driver.h"
+#include "hpgl/command_report.h"
+#include "hpgl/dialect.h"
 #include "hpgl/hpgl/reader.h"
 #include "hpgl/hpgl/state.h"
-#include "hpgl/xy4140/interpreter.h"
-#include "pc/keys.h"
+#include "hpgl/pen_motion.h"
 #include "system/input_file.h"
-
-namespace xy::hpgl {
-class RunPause;
-}  // namespace xy::hpgl
 
 namespace xy::hpgl::hpgl {
 
@@ -36,29 +29,31 @@ struct TravelSteps {
   std::int32_t width = 4200, height = 2970;
 };
 
-class Interpreter {
+class Interpreter final : public Dialect {
  public:
-  Interpreter(xy4140::Interpreter& interpreter, driver::Driver& driver, screen::Screen& screen,
-          pc::Keys& keys, system::InputFile& plot_file)
-      : interpreter_(interpreter),
-        driver_(driver),
-        screen_(screen),
-        keys_(keys),
-        plot_file_(plot_file),
-        reader_(plot_file) {}
+  // Moves the pen through `motion`, reports to `report`, reads `plot_file`;
+  // none of them is owned.
+  Interpreter(PenMotion& motion, CommandReport& report, system::InputFile& plot_file)
+      : motion_(&motion), report_(&report), reader_(plot_file) {}
 
   // The hard-clip limits: the plotter's travel.
   TravelSteps travel;
   DialectState state;
-  // Called when a page after the first begins (its first stroke, after the
-  // operator has put in new paper), with its number, 2 for the second.
-  std::function<void(int page)> page_started;
   // Pages begun in the run so far.
   int pages = 0;
 
-  // Menu key S in the hpgl dialect: draws the open file from its first
-  // byte; Z cancels between commands.
-  void run_drawing();
+  // The dialect's side of a drawing run (dialect.h): one mnemonic at a
+  // time through the command table; at the end the pen is lifted.
+  void begin_run() override;
+  bool next_command() override;
+  void execute_command() override;
+  long bytes_taken() const override { return reader_.bytes_taken(); }
+  void end_run() override;
+  // The commands to the file's end, followed on a copy that moves nothing.
+  std::uint64_t count_commands_left() override;
+  std::unique_ptr<Dialect> copy_over(PenMotion& motion, CommandReport& report) const override;
+  // "dialect: hpgl (pages: N)".
+  std::string summary_line() const override;
 
   // The command table's handlers (their families in files of their own).
   using Handler = void (Interpreter::*)();
@@ -150,7 +145,6 @@ class Interpreter {
  private:
   friend struct DialectTestAccess;
   void dispatch(Mnemonic mnemonic);
-  bool cancel_requested(RunPause& pause);
   // The P commands' pairs: absolute or relative, pen up or down.
   void plot_pairs(bool dot_without_pairs);
   void plot_point(Point to);
@@ -189,16 +183,12 @@ class Interpreter {
   Point run_vector() const;
   double label_width() const;
   double label_height() const;
-  // pens.cpp
-  void ask_for_paper();
 
-  xy4140::Interpreter& interpreter_;
-  driver::Driver& driver_;
-  screen::Screen& screen_;
-  screen::StatusRows rows_{screen_};
-  pc::Keys& keys_;
-  system::InputFile& plot_file_;
+  PenMotion* motion_;
+  CommandReport* report_;
   Reader reader_;
+  Mnemonic mnemonic_;                 // the command read last
+  std::uint64_t escapes_before_ = 0;  // skipped before the run
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page

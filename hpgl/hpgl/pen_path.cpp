@@ -8,9 +8,9 @@
 // travel. The pen line is changed only when it must change, so a polyline
 // costs one pen delay, not one a corner.
 //
-// Positions reach the interpreter's plot_to as float steps in the
-// plotter's own frame; a move to where the driver already stands is not
-// made (the driver would spend a pen delay on it).
+// Positions reach the pen motion's plot_to as float steps in the plotter's
+// own frame; a move to where the carriage already stands is not made (the
+// driver would spend a pen delay on it).
 
 #include <cmath>
 
@@ -22,17 +22,18 @@ namespace xy::hpgl::hpgl {
 void Interpreter::physical_pen(bool down) {
   if (pen_lowered_ == down) return;
   pen_lowered_ = down;
-  interpreter_.set_pen(down ? 4 : 0);
+  motion_->set_pen(down ? 4 : 0);
 }
 
 void Interpreter::carriage_to(Point physical, bool pen_down) {
   physical_pen(pen_down);
   const auto x = static_cast<float>(physical.x / kUnitsPerStep);
   const auto y = static_cast<float>(physical.y / kUnitsPerStep);
-  if (static_cast<std::uint16_t>(round_to_step(x)) == driver_.state().drv_x &&
-      static_cast<std::uint16_t>(round_to_step(y)) == driver_.state().drv_y)
+  const CarriagePlace carriage = motion_->carriage();
+  if (static_cast<std::uint16_t>(round_to_step(x)) == carriage.x &&
+      static_cast<std::uint16_t>(round_to_step(y)) == carriage.y)
     return;
-  interpreter_.plot_to(x, y);
+  motion_->plot_to(x, y);
 }
 
 void Interpreter::lift() { physical_pen(false); }
@@ -70,7 +71,7 @@ void Interpreter::visible_stroke(Point from, Point to) {
   const Point physical_start = to_physical(start);
   const auto sx = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.x / kUnitsPerStep)));
   const auto sy = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.y / kUnitsPerStep)));
-  if (sx != driver_.state().drv_x || sy != driver_.state().drv_y) {
+  if (CarriagePlace{sx, sy} != motion_->carriage()) {
     lift();
     carriage_to(physical_start, false);
   }

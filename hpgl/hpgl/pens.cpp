@@ -11,8 +11,10 @@
 #include <optional>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/velocity.h"
 
 namespace xy::hpgl::hpgl {
+
 void Interpreter::cmd_sp() {
   double number = 0;
   const bool given = reader_.next_number(number);
@@ -20,13 +22,13 @@ void Interpreter::cmd_sp() {
   if (pen == state.pen.pen) return;
   lift();
   state.pen.pen = pen;
-  interpreter_.pen_change_prompt(pen > 0 ? std::optional<int>(pen) : std::nullopt);
+  motion_->change_pen(pen > 0 ? std::optional<int>(pen) : std::nullopt);
 }
 
 void Interpreter::cmd_vs() {
   double velocity = 0;
   const bool given = reader_.next_number(velocity);
-  interpreter_.set_velocity(given, velocity);
+  if (const auto step_delay = velocity_step_delay(given, velocity)) motion_->set_step_delay(*step_delay);
 }
 
 void Interpreter::cmd_pg() {
@@ -38,17 +40,8 @@ void Interpreter::start_page_if_due() {
   page_due_ = false;
   drawn_on_page_ = false;
   lift();
-  ask_for_paper();
   ++pages;
-  if (page_started) page_started(pages);
-  // The new page's preview starts with the pen that is in.
-  driver_.pen_inserted(state.pen.pen > 0 ? std::optional<int>(state.pen.pen) : std::nullopt);
-}
-
-void Interpreter::ask_for_paper() {
-  rows_.show_paper_prompt();
-  keys_.read_key();  // whatever key it is, Z included, it only ends the wait
-  rows_.clear_prompt();
+  motion_->new_page(pages, state.pen.pen > 0 ? std::optional<int>(state.pen.pen) : std::nullopt);
 }
 
 }  // namespace xy::hpgl::hpgl

@@ -42,14 +42,14 @@ class Reader {
   // The next number of the current command; false once the command has
   // ended (';' taken, or a mnemonic or escape next).
   bool next_number(double& value);
-  // True when the current command has a number next (nothing is taken).
-  bool has_number();
   // The next raw byte (0 to 255), -1 at the end of the input.
   int next_byte();
   // Gives the byte just taken back to be read again.
   void put_back(int byte) { pushed_ = byte; }
   // Ends the current command: its numbers and its ';' are skipped.
   void end_command();
+  // The bytes of the file taken so far, a byte given back not among them.
+  long bytes_taken() const { return file_.position() - (pushed_ >= 0 ? 1 : 0); }
 
   // Escape sequences skipped so far.
   std::uint64_t escapes = 0;

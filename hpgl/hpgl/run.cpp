@@ -1,17 +1,39 @@
-// The drawing run of the hpgl dialect: the file from its first byte, one
-// command at a time through the command table, the cancel test (Z) between
-// commands (the space pausing between moves), and the pen lifted at the end.
+// The hpgl dialect's side of a drawing run: the reader from the file's
+// first byte, one mnemonic at a time through the command table, and the
+// pen lifted at the end.
 
 #include "hpgl/hpgl/interpreter.h"
-#include "hpgl/pause.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
+namespace {
 
-void Interpreter::run_drawing() {
-  RunObserver* observer = interpreter_.run_observer;
-  if (observer) observer->run_started();
-  screen_.set_auto_lamp(false);
-  plot_file_.rewind();
+// Pen motion that moves nothing, for following commands only to count them.
+class NoMotion final : public PenMotion {
+ public:
+  void plot_to(float x, float y) override {
+    carriage_ = {static_cast<std::uint16_t>(round_to_step(x)), static_cast<std::uint16_t>(round_to_step(y))};
+  }
+  void plot_to_steps(std::int16_t x, std::int16_t y) override {
+    carriage_ = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
+  }
+  void set_pen(std::uint8_t) override {}
+  void change_pen(std::optional<int>) override {}
+  void new_page(int, std::optional<int>) override {}
+  void draw_character(std::int16_t) override {}
+  void set_char_matrix(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {}
+  void set_step_delay(std::uint16_t periods) override { step_delay_ = periods; }
+  std::uint16_t step_delay() const override { return step_delay_; }
+  CarriagePlace carriage() const override { return carriage_; }
+
+ private:
+  CarriagePlace carriage_;
+  std::uint16_t step_delay_ = 0;
+};
+
+}  // namespace
+
+void Interpreter::begin_run() {
   reader_.restart();
   state = DialectState{};
   update_clip();
@@ -19,36 +41,46 @@ void Interpreter::run_drawing() {
   page_due_ = false;
   drawn_on_page_ = false;
   // The pen starts where the carriage stands.
-  state.pen.at = {driver_.state().drv_x * kUnitsPerStep, driver_.state().drv_y * kUnitsPerStep};
+  const CarriagePlace carriage = motion_->carriage();
+  state.pen.at = {carriage.x * kUnitsPerStep, carriage.y * kUnitsPerStep};
   state.pen.carriage_return = state.pen.at;
   pages = 1;
-  const std::uint64_t escapes_before = reader_.escapes;
-  Mnemonic mnemonic;
-  bool cancelled = false;
-  {
-    // The space pauses between two moves, Z ends the run after the command
-    // under way, and either is seen between moves too (hpgl/pause.h).
-    RunPause pause(interpreter_, driver_, screen_, keys_, RunNotes::kShown);
-    try {
-      while (!cancelled && reader_.next_mnemonic(mnemonic)) {
-        ++interpreter_.counters.commands;
-        dispatch(mnemonic);
-        if (observer) observer->command_done();
-        cancelled = cancel_requested(pause) || pause.stop_asked();
-      }
-    } catch (const StoppedAtPause&) {
-      // Z at a pause: the run ends there; the pen is lifted below.
-    }
-    pause.clear_note();
-  }
-  interpreter_.counters.commands += reader_.escapes - escapes_before;
+  escapes_before_ = reader_.escapes;
+}
+
+bool Interpreter::next_command() { return reader_.next_mnemonic(mnemonic_); }
+
+void Interpreter::execute_command() {
+  report_->command_executed();
+  dispatch(mnemonic_);
+}
+
+void Interpreter::end_run() {
+  report_->counters.commands += reader_.escapes - escapes_before_;
   lift();
-  if (observer) observer->run_ended();
-  screen_.set_auto_lamp(true);
-  rows_.clear_report();
-  // Keys typed during the run start nothing after it.
-  while (keys_.take_waiting_key()) {
+}
+
+std::uint64_t Interpreter::count_commands_left() {
+  NoMotion motion;
+  CommandReport report;
+  const auto copy = copy_over(motion, report);
+  std::uint64_t left = 0;
+  while (copy->next_command()) {
+    copy->execute_command();
+    ++left;
   }
+  return left;
+}
+
+std::unique_ptr<Dialect> Interpreter::copy_over(PenMotion& motion, CommandReport& report) const {
+  auto copy = std::make_unique<Interpreter>(*this);
+  copy->motion_ = &motion;
+  copy->report_ = &report;
+  return copy;
+}
+
+std::string Interpreter::summary_line() const {
+  return "dialect: hpgl (pages: " + std::to_string(pages) + ")";
 }
 
 void Interpreter::dispatch(Mnemonic mnemonic) {
@@ -56,16 +88,9 @@ void Interpreter::dispatch(Mnemonic mnemonic) {
     (this->*handler)();
   } else {
     const char text[3] = {mnemonic.first, mnemonic.second, '\0'};
-    interpreter_.report_unknown(text);
+    report_->unknown(text);
   }
   reader_.end_command();
-}
-
-// The cancel test: any waiting key is taken; Z or z ends the run, the space
-// pauses it here.
-bool Interpreter::cancel_requested(RunPause& pause) {
-  return pause.pending_pause_ends_run() ||
-         (keys_.key_waiting() && pause.cancel_key(keys_.read_key()));
 }
 
 }  // namespace xy::hpgl::hpgl

@@ -133,7 +133,7 @@ void Interpreter::cmd_arc() {
     state.plot_x = end.x;
     state.plot_y = end.y;
     set_pen(4);
-    plot_to(state.plot_x, state.plot_y);
+    motion_->plot_to(state.plot_x, state.plot_y);
   }
 }
 
@@ -158,17 +158,17 @@ void Interpreter::cmd_circle() {
   if (chords == 0 || !start.drawable() || !centre.drawable()) return;
 
   set_pen(0);
-  plot_to(start.x, start.y);
+  motion_->plot_to(start.x, start.y);
   float a = c;
   for (std::int64_t i = 0; i < chords; ++i) {
     const ChordEnd end = chord_end(r, a, cx, cy);
     if (!end.drawable()) break;
     set_pen(4);
-    plot_to(end.x, end.y);
+    motion_->plot_to(end.x, end.y);
     a = advance(a, c);
   }
   set_pen(0);
-  plot_to(centre.x, centre.y);
+  motion_->plot_to(centre.x, centre.y);
 }
 
 }  // namespace xy::hpgl::xy4140

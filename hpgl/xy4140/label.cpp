@@ -17,8 +17,7 @@ void Interpreter::cmd_label() {
     report_unknown(state.cmd_buf.data());
     return;
   }
-  const std::uint16_t saved_step_delay = driver_.settings().step_delay;
-  driver_.set_step_delay(kLabelStepDelay);
+  const HeldStepDelay label_speed(*motion_, kLabelStepDelay);
   // The reader ends every label with label_term; a text that lost it (its
   // "B" read apart from its "L") ends at its NUL instead of running on into
   // what earlier commands left behind it.
@@ -28,13 +27,12 @@ void Interpreter::cmd_label() {
     draw_label_char(ch);
     if (ch == state.label_term) break;
   }
-  driver_.set_step_delay(saved_step_delay);
 }
 
 void Interpreter::draw_label_char(char ch) {
   if (ch == state.label_term) return;
   // Widened with its sign, as a 16-bit character; the driver uses the low byte.
-  driver_.drv_draw_char(static_cast<std::int16_t>(static_cast<signed char>(ch)));
+  motion_->draw_character(static_cast<std::int16_t>(static_cast<signed char>(ch)));
 }
 
 }  // namespace xy::hpgl::xy4140

@@ -1,6 +1,5 @@
-// The line commands PA PR PU PD, and the two ways every part of the program
-// moves the pen: plot_to (a float position, rounded to whole steps) and
-// set_pen.
+// The line commands PA PR PU PD, and set_pen, which records the pen state
+// and sets the pen line.
 
 #include "hpgl/xy4140/interpreter.h"
 #include "hpgl/numbers.h"
@@ -9,7 +8,7 @@ namespace xy::hpgl::xy4140 {
 
 void Interpreter::set_pen(std::uint8_t code) {
   state.pen_state = code == 0 ? 'U' : 'D';
-  driver_.drv_pen(code);
+  motion_->set_pen(code);
 }
 
 namespace {
@@ -23,21 +22,6 @@ std::int16_t step_of_whole_units(double units) {
 }
 
 }  // namespace
-
-void Interpreter::plot_to(float x, float y) { plot_to_steps(round_to_step(x), round_to_step(y)); }
-
-void Interpreter::plot_to_steps(std::int16_t xi, std::int16_t yi) {
-  if (defer_position)
-    deferred_position_.emplace(xi, yi);
-  else
-    screen_.show_position(xi, yi);
-  driver_.drv_move_to(static_cast<std::uint16_t>(xi), static_cast<std::uint16_t>(yi));
-}
-
-void Interpreter::show_deferred_position() {
-  if (deferred_position_) screen_.show_position(deferred_position_->first, deferred_position_->second);
-  deferred_position_.reset();
-}
 
 void Interpreter::cmd_plot() {
   bool known = true;
@@ -68,11 +52,11 @@ void Interpreter::cmd_plot() {
       state.plot_x = static_cast<float>(p[ix]);
       state.plot_y = static_cast<float>(p[ix + 1]);
       if (whole) {
-        plot_to_steps(step_of_whole_units(units_x), step_of_whole_units(units_y));
+        motion_->plot_to_steps(step_of_whole_units(units_x), step_of_whole_units(units_y));
         continue;
       }
     }
-    plot_to(state.plot_x, state.plot_y);
+    motion_->plot_to(state.plot_x, state.plot_y);
   }
 }
 

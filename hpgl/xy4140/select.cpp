@@ -31,32 +31,27 @@ void Interpreter::cmd_select() {
     case 'I': {
       // SI; is HP-GL's default size; a width without a height is ignored.
       if (count == 0) {
-        driver_.drv_set_char_matrix(3, 0, 0, 3);
+        motion_->set_char_matrix(3, 0, 0, 3);
         break;
       }
       if (count < 2) break;
       const extended width = ext(state.params[0]) / ext(0.18) * ext(3.0f) + ext(0.5f);
       const extended height = ext(state.params[1]) / ext(0.2) * ext(3.0f) + ext(0.5f);
-      driver_.drv_set_char_matrix(char_factor(width), 0, 0, char_factor(height));
+      motion_->set_char_matrix(char_factor(width), 0, 0, char_factor(height));
       break;
     }
     case 'P': {
       std::optional<int> pen;
       if (count != 0) pen = truncate_to_int16(ext(state.params[0]));
-      pen_change_prompt(pen);
+      // The operator changes the pen by hand while the program waits: the
+      // pen is not moved, lifted or lowered.
+      motion_->change_pen(pen);
       break;
     }
     default:
       report_unknown(state.cmd_buf.data());
       break;
   }
-}
-
-void Interpreter::pen_change_prompt(std::optional<int> pen) {
-  rows_.show_pen_prompt(pen);
-  keys_.read_key();  // whatever key it is, Z included, it only ends the wait
-  driver_.pen_inserted(pen);
-  rows_.clear_prompt();
 }
 
 }  // namespace xy::hpgl::xy4140

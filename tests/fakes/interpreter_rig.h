@@ -12,6 +12,8 @@
 #include "screen/screen.h"
 #include "driver/driver.h"
 #include "fakes/recording_port.h"
+#include "hpgl/command_report.h"
+#include "hpgl/plotter_motion.h"
 #include "hpgl/xy4140/interpreter.h"
 #include "system/input_file.h"
 #include "pc/keys.h"
@@ -54,7 +56,9 @@ struct InterpreterRigOver {
   screen::Screen screen{model};
   KeysType keys;
   system::InputFile file;
-  hpgl::xy4140::Interpreter interpreter{driver, screen, keys, file};
+  hpgl::PlotterMotion motion{driver, screen, keys};
+  hpgl::CommandReport report{screen};
+  hpgl::xy4140::Interpreter interpreter{motion, report, file};
 
   InterpreterRigOver() {
     driver.set_speeds(4000, 18000);

@@ -38,7 +38,7 @@ void Rig::open_drawing(std::string_view content) {
 
 void Rig::draw(std::string_view content) {
   open_drawing(content);
-  program->interpreter.run_drawing();
+  program->run_drawing();
 }
 
 std::string cells_at(const pc::ScreenModel& screen, int column, int row, int count) {

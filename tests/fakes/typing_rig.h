@@ -27,7 +27,7 @@ struct TypingRig {
   }
   void draw(std::string_view content) {
     open_drawing(content);
-    program->interpreter.run_drawing();
+    program->run_drawing();
   }
   hpgl::xy4140::InterpreterState& state() { return program->interpreter.state; }
 
