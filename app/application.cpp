@@ -38,13 +38,10 @@ std::int32_t steps_of(double millimetres) {
 
 // The pen lift of every abnormal way out: the last byte with the pen bit
 // cleared, through the port, so that it reaches the plotter and the trace
-// alike.
+// alike. A port that has failed sends nothing: there is nothing left to
+// lift the pen with.
 void lift_pen(driver::Port& port) {
-  try {
-    port.write_data(static_cast<std::uint8_t>(port.read_data() & ~driver::kPenBit));
-  } catch (const plotter::DeviceError&) {
-    // The port is gone: there is nothing left to lift the pen with.
-  }
+  port.write_data(static_cast<std::uint8_t>(port.read_data() & ~driver::kPenBit));
 }
 
 void report(std::FILE* err, const std::string& message) {

@@ -23,8 +23,10 @@ console::Planning planning_of(const input::Options& options) {
 // The normal ways out (K or Esc, the end of --batch, a used-up key script)
 // leave no pen on the paper: a lowered pen is lifted after everything the
 // drawing wrote. Z alone leaves it down, for the operator to decide.
-void lift_pen_for_leaving(console::Program& program) {
-  program.driver.lift_pen_where_it_stands();
+void lift_pen_for_leaving(Run& run) {
+  run.program.driver.lift_pen_where_it_stands();
+  // A port that failed on the way says so as the run's failure.
+  if (const std::exception_ptr failure = run.port.failure()) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ int run_batch(Run& run) {
   }
   program.motion.defer_position = false;
   program.drawing_run.observer = nullptr;
-  system::act_on_pending_stop();
+  program.checkpoint.at_rest();
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
@@ -79,7 +81,7 @@ int run_batch(Run& run) {
                  program.console.file_name.c_str());
   print_dialect_hint(run.err, program, before, after);
   run.outputs.write_screen(program.screen.model());
-  lift_pen_for_leaving(program);
+  lift_pen_for_leaving(run);
   program.shut_down();
   return kExitSuccess;
 }
@@ -105,9 +107,9 @@ int run_session(Run& run, bool full_screen) {
     status = program.console.at_menu ? kExitSuccess : kExitScriptUsedUp;
   }
   program.drawing_run.observer = nullptr;
-  system::act_on_pending_stop();
+  program.checkpoint.at_rest();
   run.outputs.write_screen(program.screen.model());
-  lift_pen_for_leaving(program);
+  lift_pen_for_leaving(run);
   program.shut_down();
   return status;
 }

@@ -35,7 +35,8 @@ struct Plotter {
   xy::screen::Screen screen{model};
   xy::pc::AnsweringKeys keys;
   xy::system::InputFile file;
-  xy::hpgl::PlotterMotion motion{driver, screen, keys};
+  xy::hpgl::Checkpoint checkpoint{driver, screen, keys};
+  xy::hpgl::PlotterMotion motion{driver, screen, keys, checkpoint};
   xy::hpgl::CommandReport report{screen};
   xy::hpgl::xy4140::Interpreter interpreter{motion, report, file};
 

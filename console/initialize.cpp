@@ -20,7 +20,10 @@ void Program::initialize_plotter() {
   driver.drv_set_position(0, 0);
   interpreter.set_pen(0);
   port_.homing(true);  // the run into the Y stop: its lost steps are the homing
-  for (int i = 0; i < 1900; ++i) driver.drv_step(driver::kYDown);
+  for (int i = 0; i < 1900; ++i) {
+    driver.drv_step(driver::kYDown);
+    checkpoint.after_operation();
+  }
   port_.homing(false);
   motion.plot_to(0.0f, 0.0f);
   status_rows.clear_wait_notice();

@@ -7,25 +7,18 @@ namespace xy::console {
 
 std::uint16_t LiveKeys::read_key() {
   for (;;) {
-    system::act_on_pending_stop();
+    // The wait ends on a stop asked for (a signal, Ctrl+C): the main flow
+    // unwinds from here.
+    if (const int signal = system::pending_stop_signal()) throw system::EmergencyStop{signal};
     if (const auto code = hook_.bios.wait_pop()) return *code;
   }
 }
 
-bool LiveKeys::key_waiting() {
-  system::act_on_pending_stop();
-  return hook_.bios.peek().has_value();
-}
+bool LiveKeys::key_waiting() { return hook_.bios.peek().has_value(); }
 
-std::optional<std::uint16_t> LiveKeys::take_waiting_key() {
-  system::act_on_pending_stop();
-  return hook_.bios.pop();
-}
+std::optional<std::uint16_t> LiveKeys::take_waiting_key() { return hook_.bios.pop(); }
 
-std::uint8_t LiveKeys::last_scan() {
-  system::act_on_pending_stop();
-  return hook_.last_scan.load(std::memory_order_acquire);
-}
+std::uint8_t LiveKeys::last_scan() { return hook_.last_scan.load(std::memory_order_acquire); }
 
 void LiveKeys::scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) {
   if (hooked_.load())

@@ -4,8 +4,9 @@
 // the main flow reads the BIOS-like buffer behind it. Before the hook is
 // installed and after it is given back, keys go to the BIOS buffer as they
 // would without the hook. A key read waits until a key comes or a stop is
-// pending; a pending stop (a signal, Ctrl+C) is thrown as EmergencyStop from
-// every read, so the main flow unwinds from wherever it waits or tests.
+// pending; a pending stop (a signal, Ctrl+C) ends the wait as EmergencyStop,
+// so the main flow unwinds from wherever it waits. Where it does not wait,
+// the drawing run's checkpoint acts on the stop.
 
 #include <atomic>
 #include <csignal>

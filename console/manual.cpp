@@ -25,7 +25,6 @@
 // paused.
 
 #include "console/program.h"
-#include "system/way_out.h"
 
 namespace xy::console {
 namespace {
@@ -83,8 +82,8 @@ bool may_step_toward_zero(float position) { return position >= 0.5f; }
 // key_hold for the length of one hold, and the pace of its passes.
 class Hold {
  public:
-  Hold(pc::Keys& keys, system::JogPacer* pacer, std::uint8_t make)
-      : keys_(keys), pacer_(pacer), make_(make) {
+  Hold(pc::Keys& keys, system::JogPacer* pacer, hpgl::Checkpoint& checkpoint, std::uint8_t make)
+      : keys_(keys), pacer_(pacer), checkpoint_(checkpoint), make_(make) {
     keys_.set_key_hold(true);
     if (pacer_) pacer_->start_hold();
   }
@@ -98,7 +97,7 @@ class Hold {
     if (pacer_) pacer_->wait_for_next_pass();
     // A held key may keep a loop going without a pulse (at a limit, or a
     // page key): a stop asked for meanwhile is acted on here.
-    system::act_on_pending_stop();
+    checkpoint_.at_hold_pass();
     const std::uint8_t scan = keys_.last_scan();
     return scan == make_ || scan == pc::scan::kExtended;
   }
@@ -106,6 +105,7 @@ class Hold {
  private:
   pc::Keys& keys_;
   system::JogPacer* pacer_;
+  hpgl::Checkpoint& checkpoint_;
   std::uint8_t make_;
 };
 
@@ -151,7 +151,7 @@ void Program::manual_control_from(hpgl::xy4140::PenPlace& place) {
       (screen.*jog.indicator)(screen::kLitBackground, screen::kLitForeground);
       step(motion, place, jog);
       {
-        Hold hold(keys_, jog_pacer_, jog.make);
+        Hold hold(keys_, jog_pacer_, checkpoint, jog.make);
         while (hold.key_still_down()) step(motion, place, jog);
       }
       (screen.*jog.indicator)(screen::kIndicatorBackground, screen::kIndicatorForeground);
@@ -162,7 +162,7 @@ void Program::manual_control_from(hpgl::xy4140::PenPlace& place) {
       (screen.*pen.other)(screen::kIndicatorBackground, screen::kIndicatorForeground);
       motion.set_pen(pen.pen);
       place.pen_state = pen.pen == 0 ? 'U' : 'D';
-      Hold hold(keys_, jog_pacer_, pen.make);
+      Hold hold(keys_, jog_pacer_, checkpoint, pen.make);
       while (hold.key_still_down()) {
       }
     }
@@ -179,6 +179,26 @@ void Program::manual_control_from(hpgl::xy4140::PenPlace& place) {
   screen.set_foreground(screen::kWhite);
   screen.set_auto_lamp(true);
   screen.set_rucne_lamp(false);
+}
+
+}  // namespace xy::console
+
+namespace xy::console {
+
+// The pen line is up meanwhile (the pen was lifted for the pause), and the
+// pen travels up back to the paused place; the run's pen line comes back,
+// and its own idea of the pen's place is not touched.
+void Program::manual_control_at_pause(hpgl::CarriagePlace paused) {
+  const std::uint8_t run_pen_bits = driver.state().pen_bits;
+  driver.set_pen_line(0);
+  hpgl::xy4140::PenPlace place{hpgl::plot_position_of(paused.x), hpgl::plot_position_of(paused.y), 'U'};
+  manual_control_from(place);
+  screen.set_auto_lamp(false);  // the run is not over
+
+  driver.lift_pen_where_it_stands();
+  driver.set_pen_line(0);
+  motion.plot_to(hpgl::plot_position_of(paused.x), hpgl::plot_position_of(paused.y));
+  driver.set_pen_line(run_pen_bits);
 }
 
 }  // namespace xy::console

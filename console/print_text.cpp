@@ -3,7 +3,7 @@
 // new line lies further along +X. It starts with a carriage return, so the
 // first line begins one line pitch beyond the pen at Y = 0. The keyboard is
 // tested after every byte read: Z ends the printing after the byte drawn.
-// The space pauses it between two glyph strokes (hpgl/pause.h); keys still
+// The space pauses it between two glyph strokes (hpgl/checkpoint.h); keys still
 // waiting at the end are dropped.
 // The driver moves on with the text; the interpreter's position does not.
 //
@@ -15,7 +15,7 @@
 // prints the same. Labels are not touched: this is text printing's own rule.
 
 #include "console/program.h"
-#include "hpgl/pause.h"
+#include "hpgl/checkpoint.h"
 
 namespace xy::console {
 namespace {
@@ -34,8 +34,7 @@ void Program::print_text() {
   interpreter.draw_label_char(kCarriageReturn);
 
   {
-    hpgl::RunPause pause(driver, screen, keys_, motion, drawing_run.manual_control,
-                         hpgl::RunNotes::kNone);
+    const hpgl::WatchedAction watched(checkpoint, hpgl::RunNotes::kNone);
     bool done = false;
     char previous = 0;  // the byte read before, none at the start of the file
     try {
@@ -50,8 +49,8 @@ void Program::print_text() {
           interpreter.draw_label_char(character);
           previous = character;
         }
-        if (keys_.key_waiting() && pause.cancel_key(keys_.read_key())) done = true;
-        if (pause.stop_asked()) done = true;
+        // The cancel test: Z ends the printing, the space pauses it.
+        if (checkpoint.between_commands()) done = true;
       }
     } catch (const hpgl::StoppedAtPause&) {
       // Z at a pause: the printing ends there, the pen up.

@@ -6,19 +6,15 @@ Program::Program(driver::Port& port, pc::ScreenModel& screen_model,
                  pc::Keys& keys)
     : driver(port),
       screen(screen_model),
-      motion(driver, screen, keys),
+      checkpoint(driver, screen, keys),
+      motion(driver, screen, keys, checkpoint),
       report(screen),
       interpreter(motion, report, plot_file),
       hpgl_dialect(motion, report, plot_file),
-      drawing_run(plot_file, driver, screen, keys, motion),
+      drawing_run(plot_file, driver, screen, keys, checkpoint, motion),
       port_(port),
       keys_(keys) {
-  // R at a pause: manual control from the paused place, the pen lifted for
-  // the pause; the run's own idea of the pen is not touched.
-  drawing_run.manual_control = [this](hpgl::CarriagePlace paused) {
-    hpgl::xy4140::PenPlace place{hpgl::plot_position_of(paused.x), hpgl::plot_position_of(paused.y), 'U'};
-    manual_control_from(place);
-  };
+  checkpoint.manual_control = [this](hpgl::CarriagePlace paused) { manual_control_at_pause(paused); };
 }
 
 void Program::choose_dialect(input::DialectName name) {

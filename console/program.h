@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "driver/port.h"
+#include "hpgl/checkpoint.h"
 #include "hpgl/command_report.h"
 #include "hpgl/dialect.h"
 #include "hpgl/hpgl/interpreter.h"
@@ -54,6 +55,8 @@ class Program {
   driver::Driver driver;
   screen::Screen screen;
   screen::StatusRows status_rows{screen};
+  // Where the operator's requests are acted on, between two moves.
+  hpgl::Checkpoint checkpoint;
   // The plotter side of pen motion, which every part of the program moves
   // the pen through.
   hpgl::PlotterMotion motion;
@@ -94,6 +97,8 @@ class Program {
   // Manual control from `place`, which follows the pen's place and pen
   // state as the keys change them.
   void manual_control_from(hpgl::xy4140::PenPlace& place);
+  // R at a pause: manual control from the paused place, then back there.
+  void manual_control_at_pause(hpgl::CarriagePlace paused);
   void print_text();
   // Menu key S: the drawing run of the open file; with none open, the run
   // finds its input empty and row 21 says that no file is open.

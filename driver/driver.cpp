@@ -1,7 +1,5 @@
 #include "driver/driver.h"
 
-#include "system/way_out.h"
-
 namespace xy::driver {
 
 void Driver::pit_delay(std::uint16_t count) {
@@ -10,17 +8,16 @@ void Driver::pit_delay(std::uint16_t count) {
 }
 
 // The byte, the step delay, strobe high, strobe low: one call to the port,
-// which may do the four at once. A stop asked for meanwhile (a signal) is
-// acted on only after the strobe is low again, never inside a pulse.
+// which may do the four at once. A pulse the port cut (a stop asked for
+// during it, a failed port) is not counted.
 void Driver::step_pulse(std::uint8_t code) {
   const auto byte = static_cast<std::uint8_t>(code | state_.pen_bits);
   counters.wait_periods += timer_wait_periods(settings_.step_delay);
-  port_.step_pulses(byte, settings_.step_delay, 1);
+  if (port_.step_pulses(byte, settings_.step_delay, 1) == MoveEnd::kCut) return;
   if (code & kAxisXBit)
     ++counters.pulses_x;
   else
     ++counters.pulses_y;
-  system::act_on_pending_stop();
 }
 
 void Driver::drv_step(std::uint16_t code) { step_pulse(static_cast<std::uint8_t>(code & 0xFF)); }
@@ -47,7 +44,6 @@ void Driver::drv_pen(std::uint16_t pen) {
   ++counters.pen_commands;
   port_.write_data(state_.pen_bits);
   pit_delay(settings_.pen_delay);
-  system::act_on_pending_stop();
 }
 
 bool Driver::lift_pen_where_it_stands() {
@@ -64,7 +60,6 @@ void Driver::lower_pen_where_it_stands() {
 }
 
 void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
-  if (move_gate) move_gate->before_move();
   const std::uint16_t old_x = state_.drv_x;
   const std::uint16_t old_y = state_.drv_y;
   state_.drv_x = x;
@@ -93,7 +88,6 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
                                                 (state_.pen_bits & kPenBit));
     port_.write_data(byte);
     pit_delay(settings_.pen_delay);
-    system::act_on_pending_stop();
     return;
   }
 
@@ -114,13 +108,13 @@ void Driver::drv_move_to(std::uint16_t x, std::uint16_t y) {
   line.major = major;
   line.minor = minor;
   line.first_error = static_cast<std::uint16_t>(static_cast<std::uint16_t>(major - 1) >> 1);
-  port_.step_line(line, settings_.step_delay);
+  // A move cut short is not counted: the run it belongs to ends after it.
+  if (port_.step_line(line, settings_.step_delay) == MoveEnd::kCut) return;
 
   counters.wait_periods +=
       (std::uint64_t{dx} + dy) * timer_wait_periods(settings_.step_delay);
   counters.pulses_x += dx;
   counters.pulses_y += dy;
-  system::act_on_pending_stop();
 }
 
 }  // namespace xy::driver

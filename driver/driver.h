@@ -9,9 +9,13 @@
 // and cleared. Axes are never stepped together, and nothing is read back from
 // the plotter but the data register's own last byte.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
+#include "driver/glyphs.h"
 #include "driver/port.h"
 
 namespace xy::driver {
@@ -53,14 +57,22 @@ struct Counters {
   std::uint64_t wait_periods = 0;  // timer periods the waits last on the plotter
 };
 
-// Told before each straight move of the driver (a coordinate pair, a chord,
-// a glyph stroke): the one place where a run may stop for a while, with the
-// move before it whole and the next not begun. The driver's position and
-// pen line are those the previous move left.
-class MoveGate {
- public:
-  virtual ~MoveGate() = default;
-  virtual void before_move() = 0;
+// One move of a character of the stroke font: to the step place (x, y),
+// its step bytes carrying the pen line `pen_bits`.
+struct GlyphMove {
+  std::uint16_t x = 0, y = 0;
+  std::uint8_t pen_bits = 0;
+};
+
+// The moves that draw one character, in order: the pen-up move to the
+// glyph's start, the glyph's strokes and the pen-up move to the next cell
+// (or the one move of a carriage return; none for a backspace).
+struct CharacterMoves {
+  static constexpr std::size_t kMost = kMostGlyphBytes + 2;  // a glyph and its two pen-up moves
+  std::array<GlyphMove, kMost> moves{};
+  std::size_t count = 0;
+  const GlyphMove* begin() const { return moves.data(); }
+  const GlyphMove* end() const { return moves.data() + count; }
 };
 
 class Driver {
@@ -76,12 +88,11 @@ class Driver {
   const Settings& settings() const { return settings_; }
   const DriverState& state() const { return state_; }
   Counters counters;
-  // Asked before every drv_move_to; nullptr: none. Not owned.
-  MoveGate* move_gate = nullptr;
 
   // Moves in a straight line to the absolute step position (x, y); a move of
   // length zero rewrites the pen line from the port's byte and waits the pen
-  // delay.
+  // delay. A move the port cut short (a stop asked for, a failed port) is
+  // not counted; the driver never throws, it returns.
   void drv_move_to(std::uint16_t x, std::uint16_t y);
   // Takes (x, y) as the current position, without motion or port access.
   void drv_set_position(std::uint16_t x, std::uint16_t y);
@@ -94,6 +105,13 @@ class Driver {
   // next cell. 8 makes the next character overstrike this cell, 13 starts
   // the next line, the other codes below 16 are blank cells.
   void drv_draw_char(std::int16_t ch);
+  // The moves drv_draw_char makes for `ch`, for a caller that makes them
+  // one by one (make_glyph_move), with a look at the operator's requests
+  // between them. The font's state (the cell, a pending overstrike) moves
+  // on as drv_draw_char moves it.
+  CharacterMoves character_moves(std::int16_t ch);
+  // One move of a character: its pen line, then drv_move_to.
+  void make_glyph_move(const GlyphMove& move);
   // Lifts the pen where it stands, outside the drawing's own commands (a
   // pause, the way out): the port's last byte with the pen bit cleared, then
   // the pen delay. Nothing at all when the pen line is up. pen_bits, which
@@ -131,15 +149,17 @@ class Driver {
   // Told after every pulse of a move made pulse by pulse; nullptr: none.
   void set_pulse_listener(PulseListener* listener) { port_.set_pulse_listener(listener); }
   PulseListener* pulse_listener() const { return port_.pulse_listener(); }
+  // What made the port fail, or null while it works (Port::failure).
+  std::exception_ptr port_failure() const { return port_.failure(); }
 
  private:
   void step_pulse(std::uint8_t code);
   void pit_delay(std::uint16_t count);
   // Stroke font (font.cpp): the cell origin taken from the driver unless a
-  // backspace holds it; one move for one glyph byte; the carriage return.
+  // backspace holds it; the move of one glyph byte; the carriage return.
   void start_cell();
-  void glyph_move(std::uint8_t glyph_byte);
-  void new_line();
+  GlyphMove glyph_move(std::uint8_t glyph_byte) const;
+  GlyphMove new_line() const;
 
   Settings settings_;
   DriverState state_;

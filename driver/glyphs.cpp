@@ -150,6 +150,18 @@ constexpr std::size_t count_glyphs() {
 static_assert(count_glyphs() == kGlyphCount, "one glyph for every code 16 to 127");
 static_assert(kGlyphBytes[sizeof kGlyphBytes - 1] & kGlyphLast, "the table ends with a glyph's last byte");
 
+constexpr std::size_t longest_glyph() {
+  std::size_t longest = 0, length = 0;
+  for (const std::uint8_t byte : kGlyphBytes) {
+    ++length;
+    if (!(byte & kGlyphLast)) continue;
+    longest = length > longest ? length : longest;
+    length = 0;
+  }
+  return longest;
+}
+static_assert(longest_glyph() <= kMostGlyphBytes, "every glyph fits the moves of a character");
+
 constexpr std::array<std::uint16_t, 16> build_index() {
   std::array<std::uint16_t, 16> index{};
   std::size_t offset = 0;

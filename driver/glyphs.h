@@ -10,6 +10,7 @@
 // where the renderer puts the pen first.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +21,8 @@ inline constexpr std::uint8_t kGlyphLast = 0x80;
 
 inline constexpr int kFirstGlyphCode = 16;
 inline constexpr int kLastGlyphCode = 127;
+// The most bytes a glyph holds (the table is checked against it).
+inline constexpr std::size_t kMostGlyphBytes = 24;
 
 // The glyphs of codes 16 to 127, stored back to back in code order.
 extern const std::span<const std::uint8_t> glyph_data;

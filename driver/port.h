@@ -5,6 +5,7 @@
 // bit 3 step strobe, bits 4-7 always 0.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include "driver/step_line.h"
@@ -37,10 +38,16 @@ constexpr std::uint32_t timer_wait_periods(std::uint16_t count) {
   return static_cast<std::uint32_t>(count) + 1;
 }
 
+// How a run of pulses or a straight move ended.
+enum class MoveEnd {
+  kWhole,  // every pulse was made
+  kCut,    // ended after a whole pulse: a stop was asked for, or the port failed
+};
+
 // Work done between two pulses of a move while the plotter runs (the
 // operator's keys looked at, so that a pause or a stop asked for in a long
-// move shows at once). It comes after a whole pulse, where a pending stop
-// is acted on anyway; it must not move the plotter.
+// move shows at once). It comes after a whole pulse; it only notes what it
+// sees and must not move the plotter.
 class PulseListener {
  public:
   virtual ~PulseListener() = default;
@@ -66,24 +73,25 @@ class Port {
     write_data(byte);
   }
   // `pulses` such step pulses one after another. A stop asked for meanwhile
-  // is acted on after a whole pulse (act_on_pending_stop); a port that only
-  // counts may do them all before it looks.
-  virtual void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
+  // (system::stop_requested) ends them after the whole pulse under way:
+  // kCut. A port that only counts may do them all at once and say kWhole.
+  virtual MoveEnd step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
     for (std::uint32_t i = 0; i < pulses; ++i) {
       step_pulse(byte, count);
       after_pulse();
-      system::act_on_pending_stop();
+      if (system::stop_requested()) return MoveEnd::kCut;
     }
+    return MoveEnd::kWhole;
   }
   // The pulses of a straight move, run by run (StepLine::for_each_run), each
-  // with a wait of `count`; a stop asked for meanwhile is acted on after
-  // each run at the latest. A port that only counts may take the whole move
-  // at once and look after it.
-  virtual void step_line(const StepLine& line, std::uint16_t count) {
+  // with a wait of `count`, ended as step_pulses ends. A port that only
+  // counts may take the whole move at once and say kWhole.
+  virtual MoveEnd step_line(const StepLine& line, std::uint16_t count) {
+    MoveEnd end = MoveEnd::kWhole;
     line.for_each_run([&](std::uint8_t byte, std::uint32_t pulses) {
-      step_pulses(byte, count, pulses);
-      system::act_on_pending_stop();
+      if (end == MoveEnd::kWhole) end = step_pulses(byte, count, pulses);
     });
+    return end;
   }
   // The operator has put pen `pen` in (SP), or taken every pen out (nullopt).
   virtual void pen_inserted(std::optional<int> pen) { (void)pen; }
@@ -91,6 +99,10 @@ class Port {
   // or ends (false): the simulated plotter counts the steps lost at the stop
   // meanwhile as homing, not as a loss.
   virtual void homing(bool running) { (void)running; }
+  // What made the port fail (a device that could not be written, say), or
+  // null while it works. A failed port sends nothing more and ends every
+  // move at once (kCut); it never throws. Whoever checks rethrows it.
+  virtual std::exception_ptr failure() const { return nullptr; }
 
   // The listener told after every whole pulse that a port makes one by one
   // (a real port, the real pace; a port that takes a move at once tells

@@ -2,8 +2,13 @@
 // The plotter side of pen motion: every PenMotion call made at once on the
 // driver and the screen. plot_to shows the place on rows 12 and 13 (or,
 // while no one looks at the screen, keeps it for the end of the run) and
-// moves the driver there; set_pen is the driver's pen line; a pen change
-// or new paper is asked for on rows 23 and 24 and waits for a key.
+// moves the driver there; set_pen is the driver's pen line; a character of
+// the stroke font is its moves one by one; a pen change or new paper is
+// asked for on rows 23 and 24 and waits for a key.
+//
+// Every move passes the checkpoint (checkpoint.h) before it begins, and
+// every operation of the driver after it has ended: the operator's
+// requests are acted on there, between two moves, never inside one.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +16,7 @@
 #include <utility>
 
 #include "driver/driver.h"
+#include "hpgl/checkpoint.h"
 #include "hpgl/pen_motion.h"
 #include "pc/keys.h"
 #include "screen/screen.h"
@@ -25,8 +31,10 @@ inline float plot_position_of(std::uint16_t steps) {
 
 class PlotterMotion final : public PenMotion {
  public:
-  PlotterMotion(driver::Driver& driver, screen::Screen& screen, pc::Keys& keys)
-      : driver_(driver), screen_(screen), keys_(keys) {}
+  // None of these is owned.
+  PlotterMotion(driver::Driver& driver, screen::Screen& screen, pc::Keys& keys,
+                Checkpoint& checkpoint)
+      : driver_(driver), screen_(screen), keys_(keys), checkpoint_(checkpoint) {}
 
   // True while no one looks at the screen (a batch run): the x= and y=
   // fields are painted once, with the last place, by
@@ -57,6 +65,7 @@ class PlotterMotion final : public PenMotion {
   screen::Screen& screen_;
   screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
+  Checkpoint& checkpoint_;
   std::optional<std::pair<std::int16_t, std::int16_t>> deferred_position_;
 };
 

@@ -17,6 +17,7 @@
 
 #include "driver/driver.h"
 #include "driver/port.h"
+#include "hpgl/checkpoint.h"
 #include "hpgl/command_report.h"
 #include "hpgl/dialect.h"
 #include "hpgl/plotter_motion.h"
@@ -35,11 +36,13 @@ class LastBytePort final : public driver::Port {
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t) override {}
   void step_pulse(std::uint8_t byte, std::uint16_t) override { last_ = byte; }
-  void step_pulses(std::uint8_t byte, std::uint16_t, std::uint32_t pulses) override {
+  driver::MoveEnd step_pulses(std::uint8_t byte, std::uint16_t, std::uint32_t pulses) override {
     if (pulses > 0) last_ = byte;
+    return driver::MoveEnd::kWhole;
   }
-  void step_line(const driver::StepLine& line, std::uint16_t) override {
+  driver::MoveEnd step_line(const driver::StepLine& line, std::uint16_t) override {
     if (line.major > 0) last_ = line.last_byte();
+    return driver::MoveEnd::kWhole;
   }
   void pen_inserted(std::optional<int> pen) override { asked_pen = pen; }
 
@@ -62,7 +65,8 @@ struct Rehearsal {
   pc::ScreenModel model;
   screen::Screen screen{model};
   pc::AnsweringKeys keys;
-  PlotterMotion motion{driver, screen, keys};
+  Checkpoint checkpoint{driver, screen, keys};
+  PlotterMotion motion{driver, screen, keys, checkpoint};
   CommandReport report{screen};
   std::unique_ptr<Dialect> dialect;
 };

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "hpgl/pause.h"
 
 namespace xy::hpgl {
 
@@ -49,9 +48,9 @@ void DrawingRun::run(Dialect& dialect) {
   Progress progress;
   bool ended_early = false;
   bool following = start.has_value();  // a stop then leaves nothing to report
-  // The pause comes into force with the drawing proper, not for the travel
-  // to a start part way.
-  std::optional<RunPause> pause;
+  // The keys are watched with the drawing proper, not for the travel to a
+  // start part way.
+  std::optional<WatchedAction> watched;
   try {
     bool done = false;
     bool command_held = false;  // the start command, read while following
@@ -59,7 +58,7 @@ void DrawingRun::run(Dialect& dialect) {
       command_held = begin_part_way(dialect, *start, progress, following);
       done = !command_held;
     }
-    pause.emplace(driver_, screen_, keys_, motion_, manual_control, RunNotes::kShown);
+    watched.emplace(checkpoint_, RunNotes::kShown);
     while (!done) {
       if (!command_held) {
         done = !dialect.next_command();
@@ -74,12 +73,7 @@ void DrawingRun::run(Dialect& dialect) {
       }
       // The cancel test: any waiting key is taken; Z or z ends the run, the
       // space pauses it here.
-      if (pause->pending_pause_ends_run() ||
-          (keys_.key_waiting() && pause->cancel_key(keys_.read_key()))) {
-        done = true;
-        ended_early = true;
-      }
-      if (pause->stop_asked()) {
+      if (checkpoint_.between_commands()) {
         done = true;
         ended_early = true;
       }
@@ -92,11 +86,10 @@ void DrawingRun::run(Dialect& dialect) {
   } catch (...) {
     // A stop signal, Ctrl+C, a port that failed: the run ends here too,
     // and the pen is lifted first (settle_stop).
-    if (pause) pause->clear_note();
     if (!following) unsettled_stop_ = progress;
     throw;
   }
-  pause->clear_note();
+  watched.reset();
   dialect.end_run();
   if (ended_early) report_early_stop(progress);
   if (observer) observer->run_ended();

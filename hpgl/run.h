@@ -1,19 +1,25 @@
 #pragma once
 // The drawing run (menu key S), whichever dialect reads the file: the AUTO
 // lamp out, the file from its first byte (or from where --start-at says),
-// command after command with the cancel test after each, the pause of
-// pause.h between the moves inside them, and, however it ends, the same
-// framing: the progress observer told, the x= and y= shown, a stop before
-// the end of the file reported (row 24, standard error, the summary), the
-// lamp lit again, row 21 cleared and keys typed meanwhile dropped.
+// command after command with the cancel test after each, the operator's
+// requests acted on at the checkpoint between the moves inside them
+// (checkpoint.h), and, however it ends, the same framing: the progress
+// observer told, the x= and y= shown, a stop before the end of the file
+// reported (row 24, standard error, the summary), the lamp lit again, row
+// 21 cleared and keys typed meanwhile dropped.
+//
+// The run knows nothing of HP-GL: a dialect (dialect.h) reads and executes
+// one command at a time and moves the pen through the plotter side of pen
+// motion (plotter_motion.h), or through a stage that hands its motion on
+// to it.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "hpgl/checkpoint.h"
 #include "hpgl/dialect.h"
 #include "hpgl/plotter_motion.h"
 #include "hpgl/run_report.h"
@@ -30,13 +36,15 @@ class DrawingRun {
  public:
   // None of these is owned.
   DrawingRun(system::InputFile& file, driver::Driver& driver, screen::Screen& screen,
-             pc::Keys& keys, PlotterMotion& motion)
-      : file_(file), driver_(driver), screen_(screen), keys_(keys), motion_(motion) {}
+             pc::Keys& keys, Checkpoint& checkpoint, PlotterMotion& motion)
+      : file_(file),
+        driver_(driver),
+        screen_(screen),
+        keys_(keys),
+        checkpoint_(checkpoint),
+        motion_(motion) {}
 
   RunObserver* observer = nullptr;
-  // Manual control from a paused place, for R at a pause; empty: R goes on
-  // like any key.
-  std::function<void(CarriagePlace paused)> manual_control;
   // The start of the next drawing run, taken by it; none: the first byte.
   // Honoured by a dialect that starts part way.
   std::optional<StartAt> start_at;
@@ -77,6 +85,7 @@ class DrawingRun {
   screen::Screen& screen_;
   screen::StatusRows rows_{screen_};
   pc::Keys& keys_;
+  Checkpoint& checkpoint_;
   PlotterMotion& motion_;
   Dialect* dialect_ = nullptr;       // of the last run
   bool stop_report_shown_ = false;   // row 24 holds the last run's stop report

@@ -42,15 +42,19 @@ void PlotterPort::set_drawing(DrawingSink* drawing) {
 }
 
 void PlotterPort::write_data(std::uint8_t byte) {
-  last_ = byte;
-  writer_.write(byte);
-  each([&](auto& observer) { observer.byte_out(byte); });
+  guarded([&] {
+    last_ = byte;
+    writer_.write(byte);
+    each([&](auto& observer) { observer.byte_out(byte); });
+  });
 }
 
 void PlotterPort::wait(std::uint16_t count) {
-  each([&](auto& observer) { observer.waited(count); });
-  make_room();
-  writer_.wait(count);
+  guarded([&] {
+    each([&](auto& observer) { observer.waited(count); });
+    make_room();
+    writer_.wait(count);
+  });
 }
 
 void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
@@ -69,62 +73,74 @@ void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
 }
 
 void PlotterPort::step_pulse(std::uint8_t byte, std::uint16_t count) {
-  if (writer_.takes_pulses()) return pulse(byte, count);
-  last_ = byte;
-  each([&](auto& observer) { observer.pulses(byte, count, 1); });
-}
-
-void PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
-  if (!writer_.takes_pulses()) {
+  guarded([&] {
+    if (writer_.takes_pulses()) return pulse(byte, count);
     last_ = byte;
-    each([&](auto& observer) { observer.pulses(byte, count, pulses); });
-    return;
-  }
-  for (std::uint32_t i = 0; i < pulses; ++i) {
-    pulse(byte, count);
-    after_pulse();
-    system::act_on_pending_stop();
-  }
+    each([&](auto& observer) { observer.pulses(byte, count, 1); });
+  });
 }
 
-// Taken at once, or expanded into its pulses here; paced, the observers
-// hear of the line as a whole at its end, or of the part made when a stop
-// or a failed write ends it early.
-void PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
-  if (line.major == 0) return;
-  if (!writer_.takes_pulses()) {
+driver::MoveEnd PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count,
+                                         std::uint32_t pulses) {
+  bool cut = false;
+  guarded([&] {
+    if (!writer_.takes_pulses()) {
+      last_ = byte;
+      each([&](auto& observer) { observer.pulses(byte, count, pulses); });
+      return;
+    }
+    for (std::uint32_t i = 0; i < pulses && !cut; ++i) {
+      pulse(byte, count);
+      after_pulse();
+      cut = system::stop_requested();
+    }
+  });
+  return cut || failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+}
+
+// Taken at once, or expanded into its pulses here (paced_line).
+driver::MoveEnd PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
+  if (failure_) return driver::MoveEnd::kCut;
+  if (line.major == 0) return driver::MoveEnd::kWhole;
+  if (writer_.takes_pulses()) return paced_line(line, count);
+  guarded([&] {
     last_ = line.last_byte();
     each([&](auto& observer) { observer.line(line, count); });
-    return;
-  }
-  struct EarlyEnd {
-    PlotterPort& port;
-    bool done = false;
-    ~EarlyEnd() {
-      if (done) return;
-      try {
-        port.each_paced([](auto& observer) { observer.line_ends(false); });
-      } catch (...) {
-        // No room for the corners: the drawing misses them, the run goes on ending.
-      }
-    }
-  } early_end{*this};
-  each_paced([&](auto& observer) { observer.line_begins(line); });
-  line.for_each_pulse([this, count](std::uint8_t byte) {
-    pulse(byte, count);
-    after_pulse();
-    system::act_on_pending_stop();
   });
-  early_end.done = true;
-  each_paced([&](auto& observer) { observer.line_ends(true); });
+  return failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+}
+
+// The observers hear of the line as a whole at its end, or of the part made
+// when a stop or a failed write ends it early.
+driver::MoveEnd PlotterPort::paced_line(const driver::StepLine& line, std::uint16_t count) {
+  bool cut = false;
+  guarded([&] {
+    each_paced([&](auto& observer) { observer.line_begins(line); });
+    line.for_each_pulse([&](std::uint8_t byte) {
+      if (cut) return;
+      pulse(byte, count);
+      after_pulse();
+      cut = system::stop_requested();
+    });
+  });
+  if (!cut && !failure_) {
+    guarded([&] { each_paced([](auto& observer) { observer.line_ends(true); }); });
+    return failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+  }
+  try {
+    each_paced([](auto& observer) { observer.line_ends(false); });
+  } catch (...) {
+    // No room for the corners: the drawing misses them, the run goes on ending.
+  }
+  return driver::MoveEnd::kCut;
 }
 
 void PlotterPort::pen_inserted(std::optional<int> pen) {
-  each([&](auto& observer) { observer.pen_inserted(pen); });
+  guarded([&] { each([&](auto& observer) { observer.pen_inserted(pen); }); });
 }
 
 void PlotterPort::homing(bool running) {
-  each([&](auto& observer) { observer.homing(running); });
+  guarded([&] { each([&](auto& observer) { observer.homing(running); }); });
 }
 
 }  // namespace xy::plotter

@@ -18,8 +18,14 @@
 // mechanism follows it in closed form, so an hour's plot previews in a
 // fraction of a second. The mechanism tells the drawing of a paced move as
 // a whole at its end, so the drawing is the same at every pace.
+//
+// A stop asked for during a paced move ends it after the pulse under way.
+// A device that fails (and whatever an observer throws) does not go up
+// through the driver: the port keeps it (failure), sends nothing more and
+// ends every move at once, and the drawing run's checkpoint throws it.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,10 +52,11 @@ class PlotterPort final : public driver::Port {
   std::uint8_t read_data() override { return last_; }
   void wait(std::uint16_t count) override;
   void step_pulse(std::uint8_t byte, std::uint16_t count) override;
-  void step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) override;
-  void step_line(const driver::StepLine& line, std::uint16_t count) override;
+  driver::MoveEnd step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) override;
+  driver::MoveEnd step_line(const driver::StepLine& line, std::uint16_t count) override;
   void pen_inserted(std::optional<int> pen) override;
   void homing(bool running) override;
+  std::exception_ptr failure() const override { return failure_; }
 
   // The drawing to keep of the mechanism's path (null: none). The one
   // before is settled first.
@@ -79,6 +86,19 @@ class PlotterPort final : public driver::Port {
  private:
   // One pulse byte by byte through the writer, the observers told as it goes.
   void pulse(std::uint8_t byte, std::uint16_t count);
+  // The pulses of a paced move, the observers told of the line as a whole.
+  driver::MoveEnd paced_line(const driver::StepLine& line, std::uint16_t count);
+  // Runs `work` unless the port has failed; a failure it throws is kept
+  // (failure_) and ends the port's work.
+  template <class F>
+  void guarded(F&& work) {
+    if (failure_) return;
+    try {
+      work();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
   // Calls f on each observer in order: the others (the trace), then the
   // mechanism, whose calls the compiler makes directly (it is final), or
   // its thread when it follows in the background.
@@ -117,6 +137,7 @@ class PlotterPort final : public driver::Port {
   // The observers before the mechanism: the trace, if any.
   std::span<PortObserver*> others_;
   std::uint8_t last_ = 0;
+  std::exception_ptr failure_;
 };
 
 }  // namespace xy::plotter

@@ -18,7 +18,8 @@ EnterAnswer TerminalEnterKey::wait_for_enter() {
   if (terminal_ < 0) terminal_ = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal_ < 0) return EnterAnswer::kNoTerminal;
   for (;;) {
-    act_on_pending_stop();
+    // The wait ends on a stop asked for: the main flow unwinds from here.
+    if (const int signal = pending_stop_signal()) throw EmergencyStop{signal};
     pollfd poll_terminal{terminal_, POLLIN, 0};
     const int ready = ::poll(&poll_terminal, 1, 100);
     if (ready < 0 && errno == EINTR) continue;

@@ -3,8 +3,10 @@
 // by a keyboard source (the emergency stop, taken as SIGINT), a crash
 // signal or an uncaught exception.
 //
-// Signal handlers only set `g_stop_signal` (and wake a key read); the main
-// flow notices it after the pulse under way and unwinds with EmergencyStop,
+// Signal handlers only set `g_stop_signal` (and wake a key read): a stop
+// is a request. A port making a move pulse by pulse ends it after the
+// pulse under way; the drawing run's checkpoint (hpgl/checkpoint.h), and a
+// key read that waits, then unwind the main flow with EmergencyStop; it
 // lifts the pen, restores the terminal, writes its outputs, and ends by
 // raising the signal again. Once the main flow is on its way out it says so
 // (leaving_now), and a further stop signal changes nothing.
@@ -20,16 +22,13 @@ namespace xy::system {
 extern std::atomic<int> g_stop_signal;
 
 inline bool stop_requested() { return g_stop_signal.load(std::memory_order_relaxed) != 0; }
+// The signal of the stop asked for, 0 while none is.
+inline int pending_stop_signal() { return g_stop_signal.load(std::memory_order_relaxed); }
 
 // Unwinds the main flow once a stop has been requested.
 struct EmergencyStop {
   int signal;
 };
-
-// Throws EmergencyStop when a stop is pending.
-inline void act_on_pending_stop() {
-  if (const int signal = g_stop_signal.load(std::memory_order_relaxed)) throw EmergencyStop{signal};
-}
 
 // The main flow has left the run and is putting everything back: a stop
 // signal from now on is only noted.

@@ -101,7 +101,9 @@ class FailingDevice : public plotter::PortDevice {
   int writes_ = 0;
 };
 
-// The mechanism counts a step only once its strobe reached the plotter.
+// The mechanism counts a step only once its strobe reached the plotter. The
+// failure goes no further than the port: the driver returns, the port sends
+// nothing more and keeps what failed for the run to throw.
 TEST(PlotterPort, AFailedWriteCountsOnlyTheStepsWhoseStrobeWentOut) {
   struct Case {
     const char* failing;
@@ -118,8 +120,9 @@ TEST(PlotterPort, AFailedWriteCountsOnlyTheStepsWhoseStrobeWentOut) {
     plotter::PlotterPort port(&device, plotter::Pace::kNone, nullptr);
     driver::Driver driver(port);
     driver.set_step_delay(0);
-    EXPECT_THROW(
-        for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp), plotter::DeviceError);
+    for (int i = 0; i < 5; ++i) driver.drv_step(driver::kYUp);
+    ASSERT_TRUE(port.failure());
+    EXPECT_THROW(std::rethrow_exception(port.failure()), plotter::DeviceError);
     EXPECT_EQ(port.mechanism().steps_y(), c.steps);
     EXPECT_EQ(port.mechanism().position().y, static_cast<std::int32_t>(c.steps));
   }

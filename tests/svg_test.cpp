@@ -332,6 +332,15 @@ TEST(SvgDrawing, APacedMoveIsDrawnAsAPreviewDrawsIt) {
   }
 }
 
+// The moves of `path` until a stop is asked for, as a drawing run's
+// checkpoint ends them: the move under way ends after its pulse.
+void draw_path_until_stopped(driver::Driver& driver, const std::vector<StepPoint>& path) {
+  for (std::size_t i = 0; i < path.size() && !system::stop_requested(); ++i) {
+    driver.drv_move_to(static_cast<std::uint16_t>(path[i].x), static_cast<std::uint16_t>(path[i].y));
+    if (i == 0 && !system::stop_requested()) driver.drv_pen(4);
+  }
+}
+
 // A paced move that a stop ends early is drawn as far as it went, as its
 // pulses one by one draw it.
 TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
@@ -342,7 +351,8 @@ TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
     DrawingRig reference(Travel{4000, 4000});
     StoppingPort pulse_by_pulse(reference.port, last_pulse);
     driver::Driver reference_driver(pulse_by_pulse);
-    EXPECT_THROW(draw_path(reference_driver, path), system::EmergencyStop);
+    draw_path_until_stopped(reference_driver, path);
+    EXPECT_TRUE(system::stop_requested());
     system::g_stop_signal.store(0);
 
     StoppingDevice device(last_pulse);
@@ -350,7 +360,8 @@ TEST(SvgDrawing, AMoveStoppedEarlyIsDrawnAsItsPulsesOneByOne) {
     preview::SvgDrawing drawing(port.mechanism());
     port.set_drawing(&drawing);
     driver::Driver driver(port);
-    EXPECT_THROW(draw_path(driver, path), system::EmergencyStop);
+    draw_path_until_stopped(driver, path);
+    EXPECT_TRUE(system::stop_requested());
     EXPECT_EQ(port.mechanism().position(), reference.port.mechanism().position());
     EXPECT_EQ(drawing.render(), reference.drawing.render());
   }

@@ -56,7 +56,8 @@ struct InterpreterRigOver {
   screen::Screen screen{model};
   KeysType keys;
   system::InputFile file;
-  hpgl::PlotterMotion motion{driver, screen, keys};
+  hpgl::Checkpoint checkpoint{driver, screen, keys};
+  hpgl::PlotterMotion motion{driver, screen, keys, checkpoint};
   hpgl::CommandReport report{screen};
   hpgl::xy4140::Interpreter interpreter{motion, report, file};
 

@@ -1,0 +1,97 @@
+#include "hpgl/checkpoint.h"
+
+#include "system/way_out.h"
+
+namespace xy::hpgl {
+
+void Checkpoint::act_on_pending_stop() const {
+  if (const int signal = system::pending_stop_signal()) throw system::EmergencyStop{signal};
+  if (const std::exception_ptr failure = driver_.port_failure()) std::rethrow_exception(failure);
+}
+
+void Checkpoint::begin_action(RunNotes notes) {
+  state_ = MachineState::kDrawing;
+  notes_ = notes;
+  pause_pending_ = false;
+  // Text printing's pause waits for the glyph stroke under way, short and
+  // without a note: only a drawing run looks inside its moves.
+  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(this);
+}
+
+void Checkpoint::end_action() {
+  clear_note();
+  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(nullptr);
+  state_ = MachineState::kIdle;
+}
+
+void Checkpoint::note(screen::RunNote note) {
+  if (notes_ == RunNotes::kNone) return;
+  rows_.show_note(note);
+  note_shown_ = true;
+}
+
+void Checkpoint::clear_note() {
+  if (!note_shown_) return;
+  rows_.clear_note();
+  note_shown_ = false;
+}
+
+void Checkpoint::stop_after_command() {
+  state_ = MachineState::kStopping;
+  note(screen::RunNote::kStopAfterCommand);
+}
+
+void Checkpoint::between_pulses() {
+  if (!watching()) return;  // the pause's own moves, manual control's among them
+  while (const auto code = keys_.take_waiting_key()) {
+    const char character = pc::upper_character(*code);
+    if (character == 'Z' && state_ != MachineState::kStopping) {
+      stop_after_command();
+    } else if (character == ' ' && !pause_pending_) {
+      pause_pending_ = true;
+      note(screen::RunNote::kPauseAfterMove);
+    }
+  }
+}
+
+void Checkpoint::before_move() {
+  act_on_pending_stop();
+  if (!watching()) return;
+  bool pause_asked = pause_pending_;
+  pause_pending_ = false;
+  while (const auto code = keys_.take_waiting_key()) {
+    const char character = pc::upper_character(*code);
+    if (character == 'Z') {
+      stop_after_command();
+    } else if (character == ' ') {
+      pause_asked = true;
+    }
+  }
+  if (!pause_asked) return;
+  note(screen::RunNote::kPauseAfterMove);
+  // Z at the pause: the move this checkpoint stands before is not made.
+  if (pause() == Outcome::kStop) throw StoppedAtPause{};
+}
+
+void Checkpoint::after_operation() { act_on_pending_stop(); }
+
+bool Checkpoint::between_commands() {
+  act_on_pending_stop();
+  // A pause the space asked for inside the last move of the command.
+  if (pause_pending_) {
+    pause_pending_ = false;
+    if (pause() == Outcome::kStop) return true;
+  }
+  if (keys_.key_waiting()) {
+    const char character = pc::upper_character(keys_.read_key());
+    if (character == 'Z') return true;
+    if (character == ' ' && pause() == Outcome::kStop) return true;
+  }
+  return state_ == MachineState::kStopping;
+}
+
+void Checkpoint::at_hold_pass() { act_on_pending_stop(); }
+
+void Checkpoint::at_rest() { act_on_pending_stop(); }
+
+}  // namespace xy::hpgl
