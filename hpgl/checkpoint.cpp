@@ -56,7 +56,11 @@ void Checkpoint::between_pulses() {
 
 void Checkpoint::before_move() {
   act_on_pending_stop();
-  if (!watching()) return;
+  if (watching()) look_at_keys();
+  settle_lowering();
+}
+
+void Checkpoint::look_at_keys() {
   bool pause_asked = pause_pending_;
   pause_pending_ = false;
   while (const auto code = keys_.take_waiting_key()) {
@@ -73,7 +77,17 @@ void Checkpoint::before_move() {
   if (pause() == Outcome::kStop) throw StoppedAtPause{};
 }
 
+void Checkpoint::settle_lowering() {
+  if (!lowering_owed_ || at_pause()) return;
+  lowering_owed_ = false;
+  if (driver_.state().pen_bits & driver::kPenBit) driver_.lower_pen_where_it_stands();
+}
+
 void Checkpoint::after_operation() { act_on_pending_stop(); }
+
+void Checkpoint::pen_line_set() {
+  if (!at_pause()) lowering_owed_ = false;
+}
 
 bool Checkpoint::between_commands() {
   act_on_pending_stop();

@@ -24,7 +24,10 @@
 //     says what the keys do, and a key is read. Any key goes on: the pen is
 //     lowered again at the same place and the next move starts exactly as it
 //     would have, so the run's pulses are those of a run without the pause,
-//     with the lift and the lowering between them. Z ends the run at once,
+//     with the lift and the lowering between them. The lowering waits for
+//     the next move: it is made at that move's start, and only when the pen
+//     is still meant to be down then (a PU that follows a pause between two
+//     commands leaves it up: no dot). Z ends the run at once,
 //     the pen up (StoppedAtPause, caught by the run). R opens manual control
 //     from the paused place (`manual_control`), which brings the carriage
 //     back there, and the run goes on.
@@ -86,6 +89,9 @@ class Checkpoint final : public driver::PulseListener {
   // After each operation of the driver: a stop signal or a failed port
   // unwinds.
   void after_operation();
+  // The pen line has just been set (drv_pen): a lowering the pause owes is
+  // no longer due.
+  void pen_line_set();
   // Between two pulses of a move (a drawing run only): the keys waiting are
   // taken, and Z or the space is noted on row 24 at once; the space's pause
   // comes at the next move.
@@ -109,7 +115,13 @@ class Checkpoint final : public driver::PulseListener {
   void note(screen::RunNote note);
   void clear_note();
   bool watching() const { return state_ == MachineState::kDrawing || state_ == MachineState::kStopping; }
+  bool at_pause() const { return state_ == MachineState::kPaused || state_ == MachineState::kManual; }
   void stop_after_command();
+  // Before a move: the keys waiting, and the pause they ask for.
+  void look_at_keys();
+  // Lowers the pen a pause lifted, when the move about to begin is meant to
+  // draw.
+  void settle_lowering();
 
   driver::Driver& driver_;
   screen::Screen& screen_;
@@ -119,6 +131,7 @@ class Checkpoint final : public driver::PulseListener {
   RunNotes notes_ = RunNotes::kNone;
   bool note_shown_ = false;
   bool pause_pending_ = false;  // the space seen inside the move under way
+  bool lowering_owed_ = false;  // a pause lifted the pen and has not lowered it
 };
 
 // A drawing run or text printing for as long as this lives

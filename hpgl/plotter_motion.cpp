@@ -25,6 +25,7 @@ void PlotterMotion::show_deferred_position() {
 
 void PlotterMotion::set_pen(std::uint8_t code) {
   driver_.drv_pen(code);
+  checkpoint_.pen_line_set();
   checkpoint_.after_operation();
 }
 

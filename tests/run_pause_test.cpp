@@ -37,11 +37,12 @@ TEST(RunPause, GoingOnGivesThePulsesOfARunWithoutThePause) {
     int typed_at_strobe;
     int paused_behind_strobe;  // the end of the move under way
     std::uint16_t x, y;        // where the pen stands then
+    bool lowered;              // a move follows that draws: the pen comes down for it
   } cases[] = {
-      {"in the first move", 1, 10, 10, 0},
-      {"at the end of the first move", 10, 10, 10, 0},
-      {"in the second move", 15, 20, 10, 10},
-      {"in the last move: the cancel test pauses", 35, 40, 0, 0},
+      {"in the first move", 1, 10, 10, 0, true},
+      {"at the end of the first move", 10, 10, 10, 0, true},
+      {"in the second move", 15, 20, 10, 10, true},
+      {"in the last move: the cancel test pauses, PU; lifts", 35, 40, 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,10 +66,11 @@ TEST(RunPause, GoingOnGivesThePulsesOfARunWithoutThePause) {
     const auto last = static_cast<std::uint8_t>(whole[at - 1].value);
     ASSERT_TRUE(last & 0x04) << "the pen is down there";
     std::vector<PortEvent> expected(whole.begin(), whole.begin() + static_cast<long>(at));
-    expected.insert(expected.end(), {testing::out(last & ~0x04), testing::wait(18000),
-                                     testing::out(last), testing::wait(18000)});
+    expected.insert(expected.end(), {testing::out(last & ~0x04), testing::wait(18000)});
+    if (c.lowered) expected.insert(expected.end(), {testing::out(last), testing::wait(18000)});
     expected.insert(expected.end(), whole.begin() + static_cast<long>(at), whole.end());
-    EXPECT_EQ(rig.port.events, expected) << "the pause adds the lift and the lowering, nothing else";
+    EXPECT_EQ(rig.port.events, expected)
+        << "the pause adds the lift and, before a move that draws, the lowering; nothing else";
     EXPECT_EQ(testing::pulses_with_pen(rig.port.events), testing::pulses_with_pen(whole));
     EXPECT_EQ(paused_x, c.x);
     EXPECT_EQ(paused_y, c.y);
