@@ -23,6 +23,7 @@
 #include "system/input_file.h"
 #include "system/jog_clock.h"
 #include "system/signals.h"
+#include "system/suspender.h"
 #include "system/way_out.h"
 #include "terminal/terminal_session.h"
 
@@ -252,8 +253,10 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   program.drawing_run.start_at = start_at_of(options);
 
   // The full screen's terminal, put back on every way out (its destructor
-  // included).
+  // included), and with it on a suspend.
   std::unique_ptr<terminal::TerminalSession> terminal;
+  system::ProcessSuspender process_suspender;
+  program.checkpoint.suspender = &process_suspender;
   if (console::LiveKeys* live = keys.live) {
     std::string message;
     terminal = terminal::TerminalSession::open(screen_model, *live, [live] { live->wake(); }, message);
@@ -261,11 +264,16 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       report(err, message);
       return kExitFailure;
     }
+    program.checkpoint.suspender = terminal.get();
+    live->set_suspender(terminal.get());
   }
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());
   system::leaving_now();
+  // Leaving: a suspend from now on waits for no one.
+  program.checkpoint.suspender = nullptr;
+  if (keys.live) keys.live->set_suspender(nullptr);
   return finish(run, std::move(ending), device, terminal, full_screen);
 }
 

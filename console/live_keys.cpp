@@ -10,6 +10,8 @@ std::uint16_t LiveKeys::read_key() {
     // The wait ends on a stop asked for (a signal, Ctrl+C): the main flow
     // unwinds from here.
     if (const int signal = system::pending_stop_signal()) throw system::EmergencyStop{signal};
+    // A program waiting for a key moves nothing: it stands still as it is.
+    if (suspender_ && system::take_suspend_request()) suspender_->suspend();
     if (const auto code = hook_.bios.wait_pop()) return *code;
   }
 }

@@ -6,7 +6,8 @@
 // would without the hook. A key read waits until a key comes or a stop is
 // pending; a pending stop (a signal, Ctrl+C) ends the wait as EmergencyStop,
 // so the main flow unwinds from wherever it waits. Where it does not wait,
-// the drawing run's checkpoint acts on the stop.
+// the drawing run's checkpoint acts on the stop. A suspend asked for while
+// a read waits is made there, with everything as it stands.
 
 #include <atomic>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include "console/keyboard_hook.h"
 #include "pc/keys.h"
 #include "pc/scan_code_sink.h"
+#include "system/suspender.h"
 
 namespace xy::console {
 
@@ -30,12 +32,16 @@ class LiveKeys final : public pc::Keys, public pc::ScanCodeSink {
   // The input thread's side.
   void scan_code(std::uint8_t byte, std::optional<std::uint8_t> character) override;
   void emergency_stop() override;
-  // Ends a key read under way, for a stop to be acted on.
+  // Ends a key read under way, for a stop or a suspend to be acted on.
   void wake() { hook_.bios.wake(); }
+  // Where a suspend asked for during a key read stops the process; none:
+  // the request waits for the drawing run's checkpoint. Not owned.
+  void set_suspender(system::Suspender* suspender) { suspender_ = suspender; }
 
  private:
   KeyboardHook hook_;
   std::atomic<bool> hooked_{false};
+  system::Suspender* suspender_ = nullptr;
 };
 
 }  // namespace xy::console

@@ -4,9 +4,18 @@
 
 namespace xy::hpgl {
 
-void Checkpoint::act_on_pending_stop() const {
+void Checkpoint::act_on_pending_stop() {
   if (const int signal = system::pending_stop_signal()) throw system::EmergencyStop{signal};
   if (const std::exception_ptr failure = driver_.port_failure()) std::rethrow_exception(failure);
+  if (suspender && system::take_suspend_request()) suspend_here();
+}
+
+// The pause's rule: the pen off the paper while the process stands still,
+// and down again at the same place for the next move that draws.
+void Checkpoint::suspend_here() {
+  const bool lifted = driver_.lift_pen_where_it_stands();
+  suspender->suspend();
+  if (lifted) lowering_owed_ = true;
 }
 
 void Checkpoint::begin_action(RunNotes notes) {
@@ -78,16 +87,14 @@ void Checkpoint::look_at_keys() {
 }
 
 void Checkpoint::settle_lowering() {
-  if (!lowering_owed_ || at_pause()) return;
+  if (!lowering_owed_) return;
   lowering_owed_ = false;
   if (driver_.state().pen_bits & driver::kPenBit) driver_.lower_pen_where_it_stands();
 }
 
 void Checkpoint::after_operation() { act_on_pending_stop(); }
 
-void Checkpoint::pen_line_set() {
-  if (!at_pause()) lowering_owed_ = false;
-}
+void Checkpoint::pen_line_set() { lowering_owed_ = false; }
 
 bool Checkpoint::between_commands() {
   act_on_pending_stop();

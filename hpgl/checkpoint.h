@@ -3,8 +3,8 @@
 //
 // The input side only records requests: the keys a drawing run sees
 // between two moves or two pulses (Z: stop after the command under way;
-// the space: pause), a stop signal or Ctrl+C (system::g_stop_signal), a port
-// that failed. The run acts on them here, at its checkpoint: before each
+// the space: pause), a stop signal or Ctrl+C (system::g_stop_signal), a
+// suspend (SIGTSTP), a port that failed. The run acts on them here, at its checkpoint: before each
 // move of the plotter side of pen motion (a coordinate pair, a chord, a
 // glyph stroke), after each operation of the driver, and at the cancel
 // test between two commands (or, in text printing, two bytes). Inside a
@@ -17,6 +17,9 @@
 // What is acted on, and how:
 //   - a stop signal unwinds the main flow (system::EmergencyStop); a port
 //     that failed throws what made it fail;
+//   - a suspend lifts the pen where it stands (when it is down), stops the
+//     process (`suspender`) and, continued, goes on as a pause goes on: the
+//     pen comes down again at the same place when the next move draws;
 //   - Z asks the run to end after the command under way: the cancel test
 //     ends it;
 //   - the space pauses with the move before it whole and the next not
@@ -33,8 +36,8 @@
 //     back there, and the run goes on.
 //
 // The state says which of these may happen: idle (no run: only stop
-// signals and failures are acted on), drawing, stopping (Z seen), paused,
-// manual (manual control opened from a pause).
+// signals, suspends and failures are acted on), drawing, stopping (Z
+// seen), paused, manual (manual control opened from a pause).
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +48,7 @@
 #include "pc/keys.h"
 #include "screen/screen.h"
 #include "screen/status_rows.h"
+#include "system/suspender.h"
 
 namespace xy::hpgl {
 
@@ -71,6 +75,9 @@ class Checkpoint final : public driver::PulseListener {
   // the carriage there again and the pen line as it found it. Empty: R
   // goes on like any key.
   std::function<void(CarriagePlace paused)> manual_control;
+  // Where a suspend stops the process; none: a suspend asked for waits
+  // (for the checkpoint that has one). Not owned.
+  system::Suspender* suspender = nullptr;
 
   MachineState state() const { return state_; }
 
@@ -111,11 +118,12 @@ class Checkpoint final : public driver::PulseListener {
   enum class Outcome { kGoOn, kStop };
   // pause.cpp: the pause itself, and R's visit from it.
   Outcome pause();
-  void act_on_pending_stop() const;
+  // A stop signal or a failed port unwinds; a suspend is made.
+  void act_on_pending_stop();
+  void suspend_here();
   void note(screen::RunNote note);
   void clear_note();
   bool watching() const { return state_ == MachineState::kDrawing || state_ == MachineState::kStopping; }
-  bool at_pause() const { return state_ == MachineState::kPaused || state_ == MachineState::kManual; }
   void stop_after_command();
   // Before a move: the keys waiting, and the pause they ask for.
   void look_at_keys();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "system/signals.h"
 #include "system/way_out.h"
 
 namespace xy::system {
@@ -20,6 +21,8 @@ EnterAnswer TerminalEnterKey::wait_for_enter() {
   for (;;) {
     // The wait ends on a stop asked for: the main flow unwinds from here.
     if (const int signal = pending_stop_signal()) throw EmergencyStop{signal};
+    // A suspend: the program waits for the operator and moves nothing.
+    if (take_suspend_request()) suspend_process();
     pollfd poll_terminal{terminal_, POLLIN, 0};
     const int ready = ::poll(&poll_terminal, 1, 100);
     if (ready < 0 && errno == EINTR) continue;

@@ -16,7 +16,8 @@ class EnterKey {
  public:
   virtual ~EnterKey() = default;
   // Waits until Enter is typed, skipping every other byte. A stop of the
-  // program requested meanwhile is acted on (EmergencyStop) within 100 ms.
+  // program requested meanwhile is acted on (EmergencyStop) within 100 ms,
+  // and a suspend is made.
   virtual EnterAnswer wait_for_enter() = 0;
 };
 

@@ -82,6 +82,7 @@ void on_terminal_signal(int signal) {
   errno = saved_errno;
 }
 
+
 void on_terminate() {
   run_crash_actions();
   ::signal(SIGABRT, SIG_DFL);
@@ -95,6 +96,9 @@ void install(int signal, void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
+
+// SIGTSTP's handler in every mode: a request, acted on by the main flow.
+void install_suspend_handler() { install(SIGTSTP, on_terminal_signal, SA_RESTART); }
 
 alignas(16) char g_alternate_stack[64 * 1024];
 
@@ -134,18 +138,18 @@ void install_stop_handlers() {
   for (int signal : kCrashSignals) install(signal, on_crash_signal, SA_RESETHAND | SA_ONSTACK);
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+  install_suspend_handler();
   std::set_terminate(on_terminate);
 }
 
 void install_terminal_handlers() {
-  install(SIGTSTP, on_terminal_signal, SA_RESTART);
+  install_suspend_handler();
   install(SIGCONT, on_terminal_signal, SA_RESTART);
   install(SIGWINCH, on_terminal_signal, SA_RESTART);
   ::signal(SIGPIPE, SIG_IGN);
 }
 
 void remove_terminal_handlers() {
-  ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
   ::signal(SIGWINCH, SIG_DFL);
 }
@@ -162,9 +166,17 @@ void drain_signal_wake() {
 SignalEvents take_signal_events() {
   SignalEvents events;
   events.resized = g_resized.exchange(false);
-  events.suspend = g_suspend.exchange(false);
   events.continued = g_continued.exchange(false);
   return events;
+}
+
+bool suspend_requested() { return g_suspend.load(); }
+
+bool take_suspend_request() { return g_suspend.exchange(false); }
+
+void request_suspend() {
+  g_suspend.store(true);
+  wake_byte();
 }
 
 void request_stop(int signal) {
@@ -184,7 +196,7 @@ void suspend_process() {
   sigaddset(&set, SIGTSTP);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(SIGTSTP);  // the process stops here until SIGCONT
-  install(SIGTSTP, on_terminal_signal, SA_RESTART);
+  install_suspend_handler();
 }
 
 void die_of_signal(int signal) {

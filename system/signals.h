@@ -18,19 +18,24 @@
 //     async-signal-safe, then end the process with the signal;
 //   - SIGPIPE and SIGXFSZ are ignored: a closed pipe or a file over its
 //     size limit is an ordinary write error, reported as one.
-// SIGTSTP, SIGCONT and SIGWINCH only note the event and write the wake byte:
-// the terminal's input thread suspends, repaints or resizes in its own time.
+// SIGTSTP is a request, as a stop is: its handler notes it and writes the
+// wake byte; the main flow makes the plotter safe (the pen lifted, as a
+// pause lifts it) at the drawing run's next checkpoint, or at once where it
+// waits for a key, and then stops the process (system/suspender.h). SIGCONT
+// and SIGWINCH only note the event and write the wake byte: the terminal's
+// input thread repaints or resizes in its own time.
 
 #include <cstdint>
 
 namespace xy::system {
 
-// Installs the handlers of the ways out (every mode of the program).
+// Installs the handlers of the ways out and of SIGTSTP (every mode of the
+// program).
 void install_stop_handlers();
-// Installs the handlers of SIGTSTP, SIGCONT and SIGWINCH (the full screen
-// only).
+// Installs the handlers of SIGTSTP, SIGCONT and SIGWINCH (the full screen).
 void install_terminal_handlers();
-// Puts the default actions of SIGTSTP, SIGCONT and SIGWINCH back.
+// Puts the default actions of SIGCONT and SIGWINCH back, and SIGTSTP's
+// request handler.
 void remove_terminal_handlers();
 
 // The signals handled as stops and as crashes (for tests and for the
@@ -46,10 +51,16 @@ void drain_signal_wake();
 // The terminal events noted since the last call.
 struct SignalEvents {
   bool resized = false;
-  bool suspend = false;
   bool continued = false;
 };
 SignalEvents take_signal_events();
+
+// A suspend asked for (SIGTSTP) and not made yet.
+bool suspend_requested();
+// Takes the request for the one who makes it: true when there was one.
+bool take_suspend_request();
+// A suspend asked for outside a signal handler: as if SIGTSTP had come.
+void request_suspend();
 
 // A stop asked for outside a signal handler (Ctrl+C seen by a keyboard
 // source is SIGINT): as if `signal` had come.

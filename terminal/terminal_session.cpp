@@ -290,8 +290,8 @@ void TerminalSession::enter_modes(bool with_entering_bytes) {
 }
 
 void TerminalSession::suspend() {
+  if (restored_) return system::suspend_process();
   painter_->pause(std::chrono::milliseconds(200));
-  source_->release_all();
   restore_terminal_now();
   system::suspend_process();
   // Continued: the terminal is ours again.
@@ -301,12 +301,15 @@ void TerminalSession::suspend() {
 
 void TerminalSession::on_signals() {
   const system::SignalEvents events = system::take_signal_events();
+  if (system::suspend_requested()) {
+    // The process is about to stand still: no key stays held through it.
+    source_->release_all();
+    wake_key_read_();
+  }
   if (system::stop_requested()) wake_key_read_();
-  if (events.suspend) {
-    suspend();
-  } else if (events.continued) {
-    // Stopped by someone else (SIGSTOP): the shell may have changed the
-    // modes; the screen modes were never left.
+  if (events.continued) {
+    // After a suspend, or stopped by someone else (SIGSTOP): the shell may
+    // have changed the modes; taking them again costs nothing.
     enter_modes(false);
     painter_->request_full_repaint();
   }

@@ -10,11 +10,18 @@
 // run_crash_actions, a suspend): the leaving bytes, termios and the
 // console's keyboard mode as they were, input left over discarded. The
 // crash restore uses only async-signal-safe calls on state saved here.
+//
+// A suspend (SIGTSTP) is the main flow's to make, once the plotter is safe
+// (system/suspender.h): the session is its suspender, which puts the
+// terminal back, stops the process and takes the terminal again on
+// continue. The input thread only lets go of the keys held down and wakes
+// a key read, so that a main flow waiting for a key makes it at once.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "system/suspender.h"
 #include "terminal/console_keys.h"
 #include "terminal/input_thread.h"
 #include "terminal/key_source.h"
@@ -25,7 +32,7 @@
 
 namespace xy::terminal {
 
-class TerminalSession final : private ConsoleSwitcher {
+class TerminalSession final : private ConsoleSwitcher, public system::Suspender {
  public:
   // Takes the terminal on standard input and output. `keys` gets the
   // keyboard's scan codes; `wake_key_read` is called (input thread) when a
@@ -40,13 +47,15 @@ class TerminalSession final : private ConsoleSwitcher {
   void close();
   // Puts the terminal back at once, without a last frame.
   void restore();
+  // The terminal put back, the process stopped until SIGCONT, the terminal
+  // taken again and repainted (main flow).
+  void suspend() override;
 
  private:
   TerminalSession(const pc::ScreenModel& model, std::function<void()> wake_key_read);
 
   void switch_to(int number) override;
   void on_signals();   // input thread
-  void suspend();      // input thread
   // Raw termios and raw keyboard again, and the entering bytes if asked.
   void enter_modes(bool with_entering_bytes);
 

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "console/program.h"
+#include "fakes/files.h"
 #include "fakes/vterm_terminal.h"
 
 namespace xy {
@@ -255,4 +258,49 @@ TEST_F(FullScreen, SuspendRestoresTheTerminalAndContinueRepaints) {
   expect_exit(terminal, 0);
   expect_restored(terminal);
 }
+
+// A suspend in the middle of a drawing run: the pen comes off the paper
+// after the move under way, the terminal is the shell's while the process
+// stands still, and on continue the pen comes down where it went up and the
+// run goes on.
+TEST_F(FullScreen, SuspendDuringADrawingLiftsThePenAndGoesOn) {
+  char folder[] = "/tmp/xy4140_suspend_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string trace = std::string(folder) + "/run.trace";
+  start({"--pace", "real", "--trace", trace, data_file("many_steps.hpg")});
+  ASSERT_TRUE(terminal.wait_until([&] { return at_menu(terminal); }, std::chrono::seconds(30)))
+      << screen();
+  terminal.send("S");
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.cell(15, 12).background == kBlue; }));
+  const auto x_shown = [&] {
+    const std::string row = terminal.row_text(12);
+    const auto at = row.find("x=");
+    return at == std::string::npos ? 0 : std::atoi(row.c_str() + at + 2);
+  };
+  ASSERT_TRUE(terminal.wait_until([&] { return x_shown() >= 2; })) << "a few strokes drawn";
+  terminal.signal(SIGTSTP);
+  ASSERT_TRUE(terminal.wait_stopped());
+  expect_restored(terminal);
+  terminal.signal(SIGCONT);
+  ASSERT_TRUE(terminal.wait_running());
+  const std::string position = terminal.row_text(12);
+  ASSERT_TRUE(terminal.wait_until([&] { return terminal.row_text(12) != position; }))
+      << "the run goes on" << screen();
+  terminal.send("Z");
+  ASSERT_TRUE(terminal.wait_for_text(24, "Zastaveno po prikazu ")) << screen();
+  terminal.send("K");
+  expect_exit(terminal, 0);
+  // The steps are X+ with the pen down (07): lifted (03) after one, lowered
+  // again (07) before the next, each with the pen delay.
+  const auto lines = testing::read_lines(trace);
+  bool lifted_and_lowered = false;
+  for (std::size_t i = 0; i + 4 < lines.size(); ++i)
+    lifted_and_lowered = lifted_and_lowered ||
+        (lines[i] == "out 07" && lines[i + 1] == "out 03" && lines[i + 2] == "wait 18000" &&
+         lines[i + 3] == "out 07" && lines[i + 4] == "wait 18000");
+  EXPECT_TRUE(lifted_and_lowered);
+  ::unlink(trace.c_str());
+  ::rmdir(folder);
+}
+
 }  // namespace xy
