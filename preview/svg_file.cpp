@@ -63,20 +63,6 @@ bool SvgSpool::copy_to(SvgOutput& to, int to_descriptor) {
   return true;
 }
 
-void SvgSpool::append_to(std::string& text) {
-  if (!out_->flush() || descriptor_ < 0) return;
-  const off_t size = ::lseek(descriptor_, 0, SEEK_END);
-  const std::size_t start = text.size();
-  text.resize(start + static_cast<std::size_t>(size));
-  off_t from = 0;
-  while (from < size) {
-    const ssize_t got = ::pread(descriptor_, text.data() + start + from,
-                                static_cast<std::size_t>(size - from), from);
-    if (got <= 0) break;
-    from += got;
-  }
-}
-
 std::string write_whole_file(const std::string& path,
                              const std::function<void(SvgOutput&, int)>& render) {
   // A regular file is replaced whole by the rename; a device or a FIFO is

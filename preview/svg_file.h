@@ -28,7 +28,6 @@ class SvgSpool {
   std::string error() const;
   // Hands the text so far on to `to` (after what `to` holds already).
   bool copy_to(SvgOutput& to, int to_descriptor);
-  void append_to(std::string& text);
 
  private:
   int descriptor_ = -1;
