@@ -135,6 +135,39 @@ std::optional<hpgl::StartAt> start_at_of(const input::Options& options) {
       options.start_at->value};
 }
 
+// The full screen's terminal over the live keys into `terminal` (left null
+// without them). An error message, or empty.
+std::string open_terminal(pc::ScreenModel& screen_model, KeyChoice& keys,
+                          std::unique_ptr<terminal::TerminalSession>& terminal) {
+  console::LiveKeys* live = keys.live;
+  if (!live) return {};
+  std::string message;
+  terminal = terminal::TerminalSession::open(screen_model, *live, [live] { live->wake(); }, message);
+  return message;
+}
+
+// Where a suspend stops the process, for the drawing run's checkpoint and
+// for a key read of the full screen, for as long as the run lasts: once it
+// has ended, a suspend asked for waits for no one.
+class Suspending {
+ public:
+  Suspending(console::Program& program, KeyChoice& keys, system::Suspender& suspender)
+      : program_(program), keys_(keys) {
+    program_.checkpoint.suspender = &suspender;
+    if (keys_.live) keys_.live->set_suspender(&suspender);
+  }
+  ~Suspending() {
+    program_.checkpoint.suspender = nullptr;
+    if (keys_.live) keys_.live->set_suspender(nullptr);
+  }
+  Suspending(const Suspending&) = delete;
+  Suspending& operator=(const Suspending&) = delete;
+
+ private:
+  console::Program& program_;
+  KeyChoice& keys_;
+};
+
 // The real plotter's port opened and claimed into `device` (left null for
 // the simulated plotter). An error message, or empty.
 std::string open_device(const input::Options& options,
@@ -256,24 +289,19 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   // included), and with it on a suspend.
   std::unique_ptr<terminal::TerminalSession> terminal;
   system::ProcessSuspender process_suspender;
-  program.checkpoint.suspender = &process_suspender;
-  if (console::LiveKeys* live = keys.live) {
-    std::string message;
-    terminal = terminal::TerminalSession::open(screen_model, *live, [live] { live->wake(); }, message);
-    if (!terminal) {
-      report(err, message);
-      return kExitFailure;
-    }
-    program.checkpoint.suspender = terminal.get();
-    live->set_suspender(terminal.get());
+  if (auto message = open_terminal(screen_model, keys, terminal); !message.empty()) {
+    report(err, message);
+    return kExitFailure;
   }
 
   Run run{options, program, port, outputs, out, err};
-  Ending ending = run_mode(run, full_screen, terminal.get());
+  Ending ending;
+  {
+    const Suspending suspending(program, keys, terminal ? static_cast<system::Suspender&>(*terminal)
+                                                        : process_suspender);
+    ending = run_mode(run, full_screen, terminal.get());
+  }
   system::leaving_now();
-  // Leaving: a suspend from now on waits for no one.
-  program.checkpoint.suspender = nullptr;
-  if (keys.live) keys.live->set_suspender(nullptr);
   return finish(run, std::move(ending), device, terminal, full_screen);
 }
 

@@ -27,6 +27,24 @@ void DrawingRun::settle_stop() {
   report_early_stop(progress);
 }
 
+bool DrawingRun::draw_commands(Dialect& dialect, Progress& progress, bool command_held) {
+  for (;;) {
+    const bool read = command_held || dialect.next_command();
+    if (read && !command_held) ++progress.read;
+    command_held = false;
+    if (read) {
+      dialect.execute_command();
+      ++progress.done;
+      progress.done_byte = dialect.bytes_taken();
+      if (observer) observer->command_done();
+    }
+    // The cancel test, after the read that found the end too: any waiting
+    // key is taken; Z or z ends the run, the space pauses it here.
+    if (checkpoint_.between_commands()) return true;
+    if (!read) return false;
+  }
+}
+
 void DrawingRun::run(Dialect& dialect) {
   dialect_ = &dialect;
   if (observer) observer->run_started();
@@ -52,32 +70,10 @@ void DrawingRun::run(Dialect& dialect) {
   // start part way.
   std::optional<WatchedAction> watched;
   try {
-    bool done = false;
-    bool command_held = false;  // the start command, read while following
-    if (start) {
-      command_held = begin_part_way(dialect, *start, progress, following);
-      done = !command_held;
-    }
+    // The start command, read while following; none: the file ends before it.
+    const bool command_held = start && begin_part_way(dialect, *start, progress, following);
     watched.emplace(checkpoint_, RunNotes::kShown);
-    while (!done) {
-      if (!command_held) {
-        done = !dialect.next_command();
-        if (!done) ++progress.read;
-      }
-      command_held = false;
-      if (!done) {
-        dialect.execute_command();
-        ++progress.done;
-        progress.done_byte = dialect.bytes_taken();
-        if (observer) observer->command_done();
-      }
-      // The cancel test: any waiting key is taken; Z or z ends the run, the
-      // space pauses it here.
-      if (checkpoint_.between_commands()) {
-        done = true;
-        ended_early = true;
-      }
-    }
+    if (!start || command_held) ended_early = draw_commands(dialect, progress, command_held);
   } catch (const StoppedAtPause&) {
     ended_early = true;
     dialect.ended_between_moves(motion_.carriage());

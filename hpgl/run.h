@@ -69,6 +69,9 @@ class DrawingRun {
     std::uint64_t read = 0, done = 0;
     long done_byte = 0;
   };
+  // Command after command to the end of the file (false), or until the
+  // cancel test ends the run (true); `command_held`: the first one is read.
+  bool draw_commands(Dialect& dialect, Progress& progress, bool command_held);
   // A run's beginning at `start` (start_at.cpp): true when the plotter
   // stands at the start and the dialect holds the start command, read;
   // false (said for standard error) when the file ends before it.
