@@ -324,6 +324,35 @@ TEST(RunPause, TheHpglDialectPausesBetweenMovesToo) {
             "         Pauza: klavesa pokracuje, Z zrusi, R rucni ovladani                    ");
 }
 
+// The hpgl dialect's run reports where it stopped as the xy4140 dialect's
+// does, counting the dialect's commands (mnemonics) and the bytes taken.
+TEST(RunPause, TheHpglDialectSaysAfterWhichCommandItStopped) {
+  constexpr const char* kDrawing = "IN;SP1;PU0,0;PD160,0;PU;";
+  const struct {
+    const char* name;
+    const char* script;
+    const char* stop;
+    const char* row;
+  } cases[] = {
+      {"Z at the cancel test after SP1", "S<@2>ZK", "stopped after command 2 of 5 (byte 7)",
+       "Zastaveno po prikazu 2 z 5"},
+      {"Z at a pause after PU0,0", "S<@3> ZK", "stopped after command 3 of 5 (byte 13)",
+       "Zastaveno po prikazu 3 z 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Rig rig(c.script);
+    rig.program->choose_dialect(input::DialectName::kHpgl);
+    rig.open_drawing(kDrawing);
+    rig.program->menu_loop();
+    ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
+    EXPECT_EQ(hpgl::stop_text(rig.program->drawing_run.early_stops[0]), c.stop);
+    EXPECT_EQ(rig.program->drawing_run.messages, std::vector<std::string>{c.stop});
+    EXPECT_EQ(testing::cells_at(rig.screen, 10, 24, 26), c.row);
+    EXPECT_EQ(rig.port.last & 0x04, 0) << "the pen is lifted at the end of an hpgl run";
+  }
+}
+
 TEST(RunPause, TextPrintingPausesBetweenGlyphStrokes) {
   testing::TypingRig whole;
   whole.open_drawing("AB");
