@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,26 @@ TEST(DebianPackage, HoldsWhatTheInstallLays) {
   EXPECT_NE(fields.out.find("Package: xy4140\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Architecture: amd64\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+  // The description: the summary, then one paragraph whose every line
+  // starts with a single space and a word (no "; " of a joined list, no
+  // " ." that would open another paragraph).
+  const Result description = shell("dpkg-deb -f " + deb.string() + " Description");
+  ASSERT_EQ(description.status, 0) << description.out;
+  std::istringstream lines(description.out);
+  std::string summary;
+  std::getline(lines, summary);
+  EXPECT_EQ(summary, "control program for the XY 4140 pen plotter");
+  std::string paragraph;
+  int continued = 0;
+  for (std::string line; std::getline(lines, line); ++continued) {
+    SCOPED_TRACE(line);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line[0], ' ');
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(line[1]))) << "a word, not \"; \" or \".\"";
+    paragraph += line;
+  }
+  EXPECT_GE(continued, 2) << description.out;
+  EXPECT_NE(paragraph.find("Drives the XY 4140 pen plotter"), std::string::npos) << description.out;
   fs::remove_all(folder);
 }
 
