@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/markdown_links.h"
 #include "fakes/shell.h"
 #include "input/command_line.h"
 
@@ -56,24 +57,6 @@ std::vector<std::string> options_of_help() {
   return options;
 }
 
-// The targets of a Markdown page's relative links, `[text](target#part)`,
-// without the part; addresses (`https:`) and links inside the page are left out.
-std::vector<std::string> relative_links(const fs::path& page) {
-  std::ifstream in(page);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string markdown = text.str();
-  std::vector<std::string> targets;
-  for (std::size_t at = markdown.find("]("); at != std::string::npos; at = markdown.find("](", at)) {
-    at += 2;
-    const std::size_t end = markdown.find_first_of(")#", at);
-    if (end == std::string::npos) break;
-    const std::string target = markdown.substr(at, end - at);
-    if (!target.empty() && target.find(':') == std::string::npos) targets.push_back(target);
-  }
-  return targets;
-}
-
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,7 +89,10 @@ TEST_F(Installed, EveryLinkOfTheInstalledPagesLeadsToAnInstalledFile) {
   int links = 0;
   for (const auto& entry : fs::recursive_directory_iterator(doc)) {
     if (entry.path().extension() != ".md") continue;
-    for (const std::string& target : relative_links(entry.path())) {
+    std::ifstream in(entry.path());
+    std::stringstream page;
+    page << in.rdbuf();
+    for (const std::string& target : testing::relative_links(page.str())) {
       SCOPED_TRACE(fs::relative(entry.path(), doc).string() + " links " + target);
       ++links;
       EXPECT_TRUE(fs::exists(entry.path().parent_path() / target));
