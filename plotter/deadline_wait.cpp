@@ -1,7 +1,6 @@
 #include "plotter/deadline_wait.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace xy::plotter {
 namespace {
@@ -43,7 +42,7 @@ void DeadlineWait::learn(std::int64_t lateness) {
   const auto bounded = [](std::int64_t margin) { return std::clamp(margin, kLeastMargin, kMostMargin); };
   if (lateness + kGuard > margin_) margin_ = bounded(lateness + kGuard);
   if (wakes_ % kWakesBetweenReviews != 0 || wakes_ < lateness_.size()) return;
-  std::array<std::int64_t, std::tuple_size_v<decltype(lateness_)>> sorted = lateness_;
+  auto sorted = lateness_;
   const auto third_latest = sorted.end() - 3;
   std::nth_element(sorted.begin(), third_latest, sorted.end());
   margin_ = bounded(*third_latest + kGuard);

@@ -11,8 +11,9 @@ namespace xy::system {
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-// The least the kernel lets a sleep wake late by, in nanoseconds. A thread
-// under a real-time policy has none anyway.
+// How much later than asked the kernel may end a sleep, in nanoseconds, to
+// wake it with other timers (its default is 50 µs). A thread under a
+// real-time policy has no slack anyway.
 constexpr unsigned long kTimerSlack = 1000;
 
 }  // namespace
