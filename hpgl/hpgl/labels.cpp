@@ -19,6 +19,7 @@
 
 #include "driver/glyphs.h"
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -231,7 +232,7 @@ void Interpreter::cmd_dv() {
 void Interpreter::cmd_lo() {
   double origin = 1;
   reader_.next_number(origin);
-  state.label.origin = static_cast<int>(origin);
+  state.label.origin = clamped_integer(origin);
 }
 
 void Interpreter::cmd_es() {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kBlankPromptRow = "                                       
 void Interpreter::cmd_sp() {
   double number = 0;
   const bool given = reader_.next_number(number);
-  const int pen = given && std::isfinite(number) && std::fabs(number) < 32768 ? static_cast<int>(number) : 0;
+  const int pen = given ? clamped_integer(number) : 0;
   if (pen == state.pen.pen) return;
   lift();
   state.pen.pen = pen;

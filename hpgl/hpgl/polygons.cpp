@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -244,7 +245,7 @@ void Interpreter::cmd_ft() {
     fill.type = 1;
     return;
   }
-  fill.type = static_cast<int>(type);
+  fill.type = clamped_integer(type);
   if (reader_.next_number(spacing)) {
     if (fill.type == 3 || fill.type == 4) fill.spacing = x_length(std::fabs(spacing));
     if (reader_.next_number(angle)) fill.angle = angle;
