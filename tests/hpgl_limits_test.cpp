@@ -1,5 +1,5 @@
 // The hpgl dialect at its limits: numbers of any length, integer
-// parameters far out of range. Each row runs
+// parameters far out of range, fills and strokes over nothing. Each row runs
 // as a batch run would, on the simulated plotter at pace none after the
 // start-up, and every run must end with the pen up and no step lost.
 
@@ -130,6 +130,42 @@ TEST(HpglLimits, IntegerParametersOutOfRangeAreClamped) {
     EXPECT_TRUE(run.pen_up());
     EXPECT_EQ(run.lost(), 0u);
   }
+}
+
+// Strokes and fills are drawn only where they lie on the clip area: what
+// lies beside it costs no motion, and a fill over it no more than one of
+// its own size. The last pen-up move still parks the carriage.
+TEST(HpglLimits, WhatLiesOutsideTheClipCostsNoMotion) {
+  const std::string huge(40, '9');
+  const HpglRun travel_sized("IN;RA16800,11880;PU0,0;");
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::uint64_t most_x, most_y;  // pulses at most
+    std::uint64_t least_x = 0;     // pulses at least
+  };
+  const std::uint64_t fill_x = travel_sized.pulses_x, fill_y = travel_sized.pulses_y;
+  const Case cases[] = {
+      {"a fill wholly above the travel: only the parking", "IN;PA0,20000;RA16800,40000;", 0, 2970},
+      {"a fill wholly left of it", "IN;PA-40000,0;RA-20000,11880;PU0,0;", 0, 0},
+      {"a stroke wholly below it", "IN;PA0,0;PD-4000,-4000,-8000,-100;PU;", 0, 0},
+      {"a fill ten times the travel's size: the travel's pulses",
+       "IN;PA0,0;RA168000,118800;PU0,0;", fill_x, fill_y, fill_x},
+      {"RA to a 40-digit corner likewise", "IN;PA0,0;RA" + huge + "," + huge + ";PU0,0;", fill_x, fill_y,
+       fill_x},
+      {"WG of a 40-digit radius: a stroke more or less",
+       "IN;PA0,0;WG" + huge + ",0,360;PU0,0;", fill_x + 2 * 4200, fill_y + 2 * 2970, fill_x - 2 * 4200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HpglRun run(c.drawing);
+    EXPECT_LE(run.pulses_x, c.most_x);
+    EXPECT_LE(run.pulses_y, c.most_y);
+    EXPECT_GE(run.pulses_x, c.least_x);
+    EXPECT_TRUE(run.pen_up());
+    EXPECT_EQ(run.lost(), 0u);
+  }
+  EXPECT_GT(fill_x, 800u * 4200) << "the travel-sized fill covers the travel";
 }
 
 }  // namespace

@@ -130,8 +130,11 @@ class Interpreter {
   void cmd_tl();
 
   // The pen path (pen_path.cpp), in plotter units of the drawing's frame.
-  // Moves to `to` with the pen up.
+  // Moves to `to` with the pen up: the pen is lifted now, the carriage
+  // goes there when it must stand there (come_to_rest, a stroke or a dot).
   void move_to(Point to);
+  // The carriage to the last pen-up move's point, if it is not there yet.
+  void come_to_rest();
   // A stroke from the pen's position to `to`, in the line type.
   void draw_to(Point to);
   // A solid stroke (fills, labels), whatever the line type.
@@ -200,6 +203,9 @@ class Interpreter {
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
+  // Where the last pen-up move left the carriage due, in the plotter's
+  // own frame; none once the carriage has gone on from there.
+  std::optional<Point> carriage_due_;
   Rectangle hard_clip_, clip_;   // as update_clip last found them
   std::string buffered_label_;   // BL's text, for PB
 };

@@ -26,6 +26,7 @@ void Interpreter::cmd_sp() {
   const int pen = given ? clamped_integer(number) : 0;
   if (pen == state.pen.pen) return;
   lift();
+  come_to_rest();  // the pen is changed where the drawing parked it
   state.pen.pen = pen;
   interpreter_.pen_change_prompt(pen > 0 ? std::optional<int>(pen) : std::nullopt);
 }
@@ -45,6 +46,7 @@ void Interpreter::start_page_if_due() {
   page_due_ = false;
   drawn_on_page_ = false;
   lift();
+  come_to_rest();
   ask("Je nutne vlozit novy papir.");
   ++pages;
   if (page_started) page_started(pages);

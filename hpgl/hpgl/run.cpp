@@ -16,6 +16,7 @@ void Interpreter::run_drawing() {
   state = DialectState{};
   update_clip();
   pen_lowered_ = false;
+  carriage_due_.reset();
   page_due_ = false;
   drawn_on_page_ = false;
   // The pen starts where the carriage stands.
@@ -36,6 +37,8 @@ void Interpreter::run_drawing() {
         if (observer) observer->command_done();
         cancelled = cancel_requested(pause) || pause.stop_asked();
       }
+      // The last pen-up move is made: a closing PU0,0 parks the carriage.
+      come_to_rest();
     } catch (const StoppedAtPause&) {
       // Z at a pause: the run ends there; the pen is lifted below.
     }
