@@ -83,6 +83,9 @@ Ending run_mode(Run& run, bool full_screen, terminal::TerminalSession* terminal)
   } catch (const console::NoOperator& error) {
     lift_pen(run.port);
     ending.failure = error.message;
+  } catch (const hpgl::RunFailure& failure) {
+    lift_pen(run.port);
+    ending.failure = failure.message;
   } catch (const std::exception& error) {
     lift_pen(run.port);
     ending.failure = std::string("stopped by an internal error: ") + error.what();

@@ -1,5 +1,6 @@
 // The hpgl dialect at its limits: numbers of any length, integer
-// parameters far out of range, fills and strokes over nothing. Each row runs
+// parameters far out of range, fills and strokes over nothing, labels
+// longer than the dialect holds, drawings of too many pages. Each row runs
 // as a batch run would, on the simulated plotter at pace none after the
 // start-up, and every run must end with the pen up and no step lost.
 
@@ -13,9 +14,12 @@
 
 #include "console/program.h"
 #include "console/script_keys.h"
+#include "fakes/application_run.h"
 #include "fakes/plotter_rig.h"
 #include "hpgl/hpgl/decimal.h"
+#include "hpgl/hpgl/interpreter.h"
 #include "hpgl/hpgl/reader.h"
+#include "hpgl/run_report.h"
 
 namespace xy {
 namespace {
@@ -166,6 +170,59 @@ TEST(HpglLimits, WhatLiesOutsideTheClipCostsNoMotion) {
     EXPECT_EQ(run.lost(), 0u);
   }
   EXPECT_GT(fill_x, 800u * 4200) << "the travel-sized fill covers the travel";
+}
+
+TEST(HpglLimits, ALabelLongerThanTheDialectHoldsIsReported) {
+  constexpr std::size_t kHeld = hpgl::hpgl::kLabelCapacity;
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::uint64_t cut;
+    const char* message;  // in the run's messages, when one is
+  };
+  const Case cases[] = {
+      {"a label of exactly the limit is whole", "LB" + std::string(kHeld, 'A') + "\x03", 0, nullptr},
+      {"one byte more is cut, where it was", "LB" + std::string(kHeld + 1, 'A') + "\x03", 1,
+       "cut at byte 4098"},
+      {"a printed terminator beyond the limit is cut too",
+       "DT*,0;LB" + std::string(kHeld, 'A') + "*", 1, "cut at byte"},
+      {"two long labels: one message, both counted",
+       "LB" + std::string(5000, 'A') + "\x03LB" + std::string(5000, 'B') + "\x03", 2, "cut at byte 4098"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HpglRun run(c.drawing);
+    EXPECT_EQ(run.program.hpgl_dialect.labels_cut, c.cut);
+    const auto& messages = run.program.interpreter.messages;
+    ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
+    if (c.message) EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    EXPECT_TRUE(run.pen_up());
+  }
+  // A batch run's summary counts them, standard error says where.
+  testing::TemporaryFolder folder;
+  const std::string drawing =
+      folder.file("labels.hpgl", "LB" + std::string(5000, 'A') + "\x03LB" + std::string(5000, 'B') + "\x03");
+  const testing::RunResult result = testing::run_program({"--batch", "--pace", "none", "--dialect", "hpgl", drawing});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\ndialect: hpgl (pages: 1)\nlabels cut: 2 (at 4096 bytes)\n"), std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.err, "xy4140: a label longer than 4096 bytes was cut at byte 4098 of the drawing: the rest of it "
+                        "was not drawn\n");
+}
+
+TEST(HpglLimits, ADrawingOfMorePagesThanTheLimitStops) {
+  std::string drawing;
+  for (int page = 0; page < hpgl::hpgl::kMostPages + 1; ++page) drawing += "PD;PU;PG;";
+  try {
+    const HpglRun run(drawing);
+    ADD_FAILURE() << "the run must stop";
+  } catch (const hpgl::RunFailure& failure) {
+    EXPECT_NE(failure.message.find("more than 1000 pages"), std::string::npos) << failure.message;
+  }
+  std::string within;
+  for (int page = 0; page < hpgl::hpgl::kMostPages; ++page) within += "PD;PU;PG;";
+  const HpglRun run(within);
+  EXPECT_EQ(run.program.hpgl_dialect.pages, hpgl::hpgl::kMostPages);
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ class RunPause;
 
 namespace xy::hpgl::hpgl {
 
+// The most pages a drawing may have: a run that would begin the next one
+// stops with a RunFailure instead (a page is a sheet of paper and a file
+// beside the SVG; 600 KB of PD;PG; would be 100,000 of each).
+inline constexpr int kMostPages = 1000;
+
+// The longest label held for its origin to be placed (LO): the rest of a
+// longer one is read and dropped, and the run says so (labels_cut).
+inline constexpr std::size_t kLabelCapacity = 4096;
+
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
   std::int32_t width = 4200, height = 2970;
@@ -54,6 +63,8 @@ class Interpreter {
   std::function<void(int page)> page_started;
   // Pages begun in the run so far.
   int pages = 0;
+  // Labels of the run cut at kLabelCapacity bytes.
+  std::uint64_t labels_cut = 0;
 
   // Menu key S in the hpgl dialect: draws the open file from its first
   // byte; Z cancels between commands.
@@ -186,6 +197,7 @@ class Interpreter {
   // labels.cpp
   void draw_label_text(const std::string& text);
   std::string read_label();
+  void note_label_cut();
   void label(const std::string& text);
   void draw_character(unsigned char code, Point at);
   Point run_vector() const;

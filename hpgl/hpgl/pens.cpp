@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "hpgl/hpgl/interpreter.h"
 #include "hpgl/numbers.h"
+#include "hpgl/run_report.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -43,6 +45,9 @@ void Interpreter::cmd_pg() {
 
 void Interpreter::start_page_if_due() {
   if (!page_due_) return;
+  if (pages >= kMostPages)
+    throw RunFailure{"the drawing has more than " + std::to_string(kMostPages) +
+                     " pages: it stopped before page " + std::to_string(pages + 1)};
   page_due_ = false;
   drawn_on_page_ = false;
   lift();

@@ -23,6 +23,7 @@ void Interpreter::run_drawing() {
   state.pen.at = {driver_.state.drv_x * kUnitsPerStep, driver_.state.drv_y * kUnitsPerStep};
   state.pen.carriage_return = state.pen.at;
   pages = 1;
+  labels_cut = 0;
   const std::uint64_t escapes_before = reader_.escapes;
   Mnemonic mnemonic;
   bool cancelled = false;
