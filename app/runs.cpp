@@ -35,9 +35,20 @@ void print_hpgl_lines(Run& run) {
   if (dialect.labels_cut > 0)
     std::fprintf(run.out, "labels cut: %llu (at %zu bytes)\n",
                  static_cast<unsigned long long>(dialect.labels_cut), hpgl::hpgl::kLabelCapacity);
+  if (const std::string names = old_pages_text(run.outputs.old_pages()); !names.empty())
+    std::fprintf(run.out, "old pages: %s\n", names.c_str());
 }
 
 }  // namespace
+
+std::string old_pages_text(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  constexpr std::size_t kNamed = 5;
+  std::string text = std::to_string(names.size()) + " (";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? " " : "") + names[i];
+  if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+  return text + ", left from an earlier run)";
+}
 
 int run_batch(Run& run) {
   console::Program& program = run.program;
