@@ -206,6 +206,13 @@ TEST_F(OldOutputs, PageFilesOfAnEarlierRunAreNamedNotTaken) {
   EXPECT_EQ(get("o-4.svg"), "an earlier page\n");
   EXPECT_EQ(get("o-9.svg"), "an earlier page\n");
   EXPECT_EQ(get("o-3.svg").substr(0, 5), "<?xml");
+  // A session has no summary: standard error says it at the end. (Each
+  // new page asks for paper: x and x answer.)
+  const Outcome session =
+      run({"--keys", "SxxK", "--pace", "none", "--dialect", "hpgl", "--svg", "o.svg", "pages.hpgl"});
+  EXPECT_EQ(session.status, 0) << session.err;
+  EXPECT_EQ(session.err,
+            "xy4140: warning: old page files beside the drawing's: 2 (o-4.svg o-9.svg, left from an earlier run)\n");
 }
 
 }  // namespace
