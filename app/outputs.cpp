@@ -80,8 +80,8 @@ std::string Outputs::find_clash() const {
       const std::string path = page_path(*options_.svg, page);
       auto resolved = system::resolve_output(path);
       if (auto* target = std::get_if<system::OutputTarget>(&resolved))
-        parties.push_back({"page " + std::to_string(page) + " of --svg " + *options_.svg + " (" + path + ")", target->identity, true,
-                           target->character_device});
+        parties.push_back({"page " + std::to_string(page) + " of --svg " + *options_.svg + " (" + path + ")",
+                           target->identity, true, target->character_device});
     }
   }
   for (std::size_t i = 0; i < parties.size(); ++i) {

@@ -195,7 +195,9 @@ TEST(HpglLimits, ALabelLongerThanTheDialectHoldsIsReported) {
     EXPECT_EQ(run.program.hpgl_dialect.labels_cut, c.cut);
     const auto& messages = run.program.interpreter.messages;
     ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
-    if (c.message) EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    if (c.message) {
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
     EXPECT_TRUE(run.pen_up());
   }
   // A batch run's summary counts them, standard error says where.

@@ -11,6 +11,7 @@
 // leaves the travel: a stroke outside it is not drawn, and the carriage
 // comes back in, pen up, where the stroke does.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
