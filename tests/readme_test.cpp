@@ -94,10 +94,10 @@ TEST_F(Readme, TheFirstSetUpCommandRunsTheSimulatorOnAnExample) {
   EXPECT_NE(readme_.find("\n    bash .ci/run\n"), std::string::npos) << "the second set-up command";
 }
 
-TEST_F(Readme, NamesEveryOption) {
+// Every word of --help that starts with - or -- and a small letter, first
+// on its line or after a space or a comma.
+std::set<std::string> options_of_usage() {
   const std::string usage = input::usage_text();
-  // Every word of the usage that starts with - or -- and a small letter,
-  // first on its line or after a space or a comma.
   std::set<std::string> options;
   for (std::size_t at = 0; at < usage.size(); ++at) {
     if (usage[at] != '-' || (at > 0 && usage[at - 1] != ' ' && usage[at - 1] != ','))
@@ -108,9 +108,16 @@ TEST_F(Readme, NamesEveryOption) {
     options.insert(usage.substr(at, end - at));
     at = end;
   }
+  return options;
+}
+
+// Each option of --help has a row in one of the page's tables, `--name` or
+// `--name ARGUMENT` in backquotes.
+void expect_a_row_for_every_option(const std::string& page) {
+  const std::set<std::string> options = options_of_usage();
   ASSERT_GE(options.size(), 12u);
-  std::string table;  // the rows of README's tables
-  std::istringstream in(readme_);
+  std::string table;  // the rows of the page's tables
+  std::istringstream in(page);
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("| ")) table += line + "\n";
   for (const std::string& name : options) {
@@ -119,6 +126,12 @@ TEST_F(Readme, NamesEveryOption) {
                        table.find("`" + name + "`") != std::string::npos;
     EXPECT_TRUE(named) << "a row of the options table";
   }
+}
+
+TEST_F(Readme, NamesEveryOption) { expect_a_row_for_every_option(readme_); }
+
+TEST(OperatorsGuide, NamesEveryOption) {
+  expect_a_row_for_every_option(read_file(kSource / "docs/operator.md"));
 }
 
 TEST_F(Readme, ItsLinksLeadToFiles) {
