@@ -98,12 +98,16 @@ void append_nearest_next(const Drawing& drawing, std::span<const std::uint32_t> 
   for (std::uint32_t place = 0; place + 1 < starts.first_entry.size(); ++place)
     for (std::uint32_t e = starts.first_entry[place]; e < starts.first_entry[place + 1]; ++e) owner[e] = place;
   PointTree tree(std::move(starts.entries));
+  std::uint32_t near = PointTree::kNoId;  // an entry where the pen stands: where the search starts
   for (std::size_t drawn = 0; drawn < group.size(); ++drawn) {
-    const std::uint32_t entry = *tree.cheapest(at, lift, starts.least_weight);
+    const std::uint32_t entry = *tree.cheapest(at, lift, starts.least_weight, near);
     const std::uint32_t place = owner[entry];
-    for (std::uint32_t e = starts.first_entry[place]; e < starts.first_entry[place + 1]; ++e) tree.remove(e);
+    const std::uint32_t first = starts.first_entry[place], past = starts.first_entry[place + 1];
+    for (std::uint32_t e = first; e < past; ++e) tree.remove(e);
     order.push_back(starts.visit[entry]);
     at = starts.exit[entry];
+    // The other end of a stroke with two, or the entry itself.
+    near = past - first == 2 ? (entry == first ? first + 1 : first) : entry;
   }
 }
 

@@ -14,34 +14,35 @@ namespace {
 constexpr std::uint32_t kNoNeighbour = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kLongestChain = 3;
 constexpr std::uint32_t kEnd = Tour::kEnd;
+// The work of finding one end's neighbours, in moves weighed: about the
+// time it takes beside them.
+constexpr std::uint64_t kWorkOfNeighbours = 16;
 
 // The ends of the tour's strokes, each named 2 s + k: k = 0 for the end
 // the stroke entered by when the tour was made, 1 for the other. A stroke
 // whose entry is its exit (a dot, a closed stroke) has one end, 2 s; where
 // the pen stands has its exit only, 1. Each end knows the few ends of
-// other strokes nearest it, by L1 distance.
+// other strokes nearest it by L1 distance, found when first asked for: a
+// search cut short by its bound never asks for most of them.
 class Ends {
  public:
-  Ends(const Tour& tour, std::uint32_t count) : tour_(tour), count_(count) {
-    std::vector<PointTree::Entry> entries;
-    entries.reserve(2 * std::size_t{tour.size()});
-    entries.push_back({tour.exit(0).x, tour.exit(0).y, 1, 1});
-    for (std::uint32_t s = 1; s < tour.size(); ++s) {
-      entries.push_back({tour.entry(s).x, tour.entry(s).y, 2 * s, 1});
-      if (!tour.single_point(s)) entries.push_back({tour.exit(s).x, tour.exit(s).y, 2 * s + 1, 1});
-    }
-    const PointTree tree(std::move(entries));
+  Ends(const Tour& tour, std::uint32_t count) : tour_(tour), count_(count), tree_(entries_of(tour)) {
     neighbours_.assign(std::size_t{2} * tour.size() * count, kNoNeighbour);
-    // Two more than wanted: the stroke's own ends are among them.
-    tree.for_each_nearest(count + 2, [&](const PointTree::Entry& entry, const std::vector<std::uint32_t>& found) {
-      std::uint32_t kept = 0;
-      for (const std::uint32_t id : found)
-        if (id / 2 != entry.id / 2 && kept < count) neighbours_[std::size_t{entry.id} * count + kept++] = id;
-    });
+    found_.assign(std::size_t{2} * tour.size(), false);
   }
 
-  std::span<const std::uint32_t> around(std::uint32_t end) const {
-    return {neighbours_.data() + std::size_t{end} * count_, count_};
+  // The neighbours of `end`; `work` counts the finding of them.
+  std::span<const std::uint32_t> around(std::uint32_t end, std::uint64_t& work) {
+    const std::span<std::uint32_t> near(neighbours_.data() + std::size_t{end} * count_, count_);
+    if (found_[end]) return near;
+    found_[end] = true;
+    work += kWorkOfNeighbours;
+    // Two more than wanted: the stroke's own ends are among them.
+    tree_.nearest_to(end, count_ + 2, scratch_);
+    std::uint32_t kept = 0;
+    for (const std::uint32_t id : scratch_)
+      if (id / 2 != end / 2 && kept < count_) near[kept++] = id;
+    return near;
   }
   // The end by which stroke s now enters, and the one it leaves by.
   std::uint32_t entry_of(std::uint32_t s) const {
@@ -55,9 +56,23 @@ class Ends {
   bool leaves_by(std::uint32_t end) const { return exit_of(end / 2) == end; }
 
  private:
+  static std::vector<PointTree::Entry> entries_of(const Tour& tour) {
+    std::vector<PointTree::Entry> entries;
+    entries.reserve(2 * std::size_t{tour.size()});
+    entries.push_back({tour.exit(0).x, tour.exit(0).y, 1, 1});
+    for (std::uint32_t s = 1; s < tour.size(); ++s) {
+      entries.push_back({tour.entry(s).x, tour.entry(s).y, 2 * s, 1});
+      if (!tour.single_point(s)) entries.push_back({tour.exit(s).x, tour.exit(s).y, 2 * s + 1, 1});
+    }
+    return entries;
+  }
+
   const Tour& tour_;
   std::uint32_t count_;
+  PointTree tree_;
   std::vector<std::uint32_t> neighbours_;
+  std::vector<bool> found_;
+  std::vector<std::uint32_t> scratch_;
 };
 
 struct Move {
@@ -71,7 +86,7 @@ struct Move {
 // The moves a stroke takes part in, weighed.
 class Search {
  public:
-  Search(const Tour& tour, const Ends& ends, const ImprovementBounds& bounds)
+  Search(const Tour& tour, Ends& ends, const ImprovementBounds& bounds)
       : tour_(tour), ends_(ends), bounds_(bounds) {}
 
   std::uint64_t work = 0;
@@ -80,10 +95,10 @@ class Search {
   // s to one of its neighbours.
   Move best_for(std::uint32_t s) {
     best_ = Move{};
-    for (const std::uint32_t end : ends_.around(ends_.exit_of(s)))
+    for (const std::uint32_t end : ends_.around(ends_.exit_of(s), work))
       if (end != kNoNeighbour && ends_.leaves_by(end)) turn_joining_exits(s, end / 2);
     if (s == 0) return best_;
-    for (const std::uint32_t end : ends_.around(ends_.entry_of(s)))
+    for (const std::uint32_t end : ends_.around(ends_.entry_of(s), work))
       if (end != kNoNeighbour && ends_.enters_by(end)) turn_joining_entries(s, end / 2);
     // Chains with s first, joined by its entry; with s last, by its exit.
     std::uint32_t last = s, first = s;
@@ -129,7 +144,7 @@ class Search {
   // head's entry (`at_head`) or its tail's exit, `end`: behind a stroke
   // leaving by a near end, before one entering by it.
   void shifts_of(std::uint32_t first, std::uint32_t last, std::uint32_t end, bool at_head) {
-    for (const std::uint32_t near : ends_.around(end)) {
+    for (const std::uint32_t near : ends_.around(end, work)) {
       if (near == kNoNeighbour) continue;
       const std::uint32_t s = near / 2;
       if (in_chain(s, first, last)) continue;
@@ -152,7 +167,7 @@ class Search {
   }
 
   const Tour& tour_;
-  const Ends& ends_;
+  Ends& ends_;
   const ImprovementBounds& bounds_;
   Move best_;
 };
@@ -176,7 +191,7 @@ std::uint64_t make(Tour& tour, const Move& move) {
 // Moves made while they save time, the strokes they touched weighed again,
 // until none saves or the work's bound is reached.
 void search_moves(Tour& tour, const ImprovementBounds& bounds, std::uint64_t budget) {
-  const Ends ends(tour, bounds.neighbours);
+  Ends ends(tour, bounds.neighbours);
   Search search(tour, ends, bounds);
   std::deque<std::uint32_t> queue;
   std::vector<bool> queued(tour.size(), true);
@@ -219,7 +234,7 @@ void start_closed_strokes(const Drawing& drawing, std::span<const Visit> visits,
 }  // namespace
 
 void improve(const Drawing& drawing, StepPoint from, std::uint64_t lift, const ImprovementBounds& bounds,
-             std::span<Visit> visits) {
+             std::uint64_t work, std::span<Visit> visits) {
   if (visits.empty()) return;
   const std::vector<Visit> given(visits.begin(), visits.end());
   Tour tour(drawing, from, lift, given);
@@ -227,7 +242,7 @@ void improve(const Drawing& drawing, StepPoint from, std::uint64_t lift, const I
   // them among, then the moves, then the starts again between their new
   // neighbours.
   start_closed_strokes(drawing, given, tour);
-  search_moves(tour, bounds, std::uint64_t{bounds.work_per_stroke} * visits.size() + bounds.work_per_group);
+  search_moves(tour, bounds, work);
   start_closed_strokes(drawing, given, tour);
   tour.write(drawing, given, visits);
 }

@@ -16,19 +16,33 @@
 namespace xy::hpgl::plan {
 
 // The work: a move weighed counts one, a move made what it touches of the
-// path (path.h), a joint of a turned run at mixed speeds one.
+// path (path.h), a joint of a turned run at mixed speeds one, the finding
+// of an end's neighbours sixteen. A drawing
+// may take work_per_drawing, work_per_stroke for each of its first
+// generous_strokes strokes and work_per_further_stroke for each stroke
+// after those; each group takes its share by its number of strokes. So a
+// drawing of some ten thousand strokes is improved until no move saves
+// time, and a million strokes take about a second more than nearest next.
 struct ImprovementBounds {
-  std::uint32_t neighbours = 5;               // the nearest ends tried around each end
-  std::uint32_t work_per_stroke = 150;        // the work a group may take, a stroke of it,
-  std::uint64_t work_per_group = 4'000'000;   // and beside that, so that small groups are finished
-  std::uint32_t longest_mixed_turn = 5'000;   // strokes in a turned run where speeds differ
+  std::uint32_t neighbours = 5;                  // the nearest ends tried around each end
+  std::uint64_t work_per_drawing = 4'000'000;
+  std::uint32_t work_per_stroke = 400;
+  std::uint32_t generous_strokes = 100'000;
+  std::uint32_t work_per_further_stroke = 25;
+  std::uint32_t longest_mixed_turn = 5'000;      // strokes in a turned run where speeds differ
+
+  // The work a drawing of `strokes` strokes may take in all.
+  std::uint64_t work_for(std::uint64_t strokes) const {
+    const std::uint64_t generous = strokes < generous_strokes ? strokes : generous_strokes;
+    return work_per_drawing + generous * work_per_stroke + (strokes - generous) * work_per_further_stroke;
+  }
 };
 
 // Improves `visits` (one group, drawn from `from`; `lift` the timer
-// periods of a lift and lowering) in place: the same strokes in an order
-// that takes at most as long, and where any move of the kinds above could
-// be found within the bounds, less.
+// periods of a lift and lowering) in place, taking at most about `work`:
+// the same strokes in an order that takes at most as long, and where any
+// move of the kinds above could be found within the bounds, less.
 void improve(const Drawing& drawing, StepPoint from, std::uint64_t lift, const ImprovementBounds& bounds,
-             std::span<Visit> visits);
+             std::uint64_t work, std::span<Visit> visits);
 
 }  // namespace xy::hpgl::plan

@@ -22,26 +22,31 @@
 // page; the plan orders the strokes within a group. Nearest next first
 // (greedy.h, on a k-d tree over the strokes' ends: n log n): from where the
 // pen stands, the stroke that costs the least time to reach, drawn from
-// that end. Then the improvement (improve.h): 2-opt and Or-opt moves
-// towards each end's few nearest ends, made while they save time.
+// that end. Then the improvement (improve.h) works on that order: each
+// closed stroke started at its best point between its neighbours, 2-opt
+// and Or-opt moves towards each end's few nearest ends made while they
+// save time, and the closed strokes' starts chosen again.
 //
 // Bounded work. The improvement's work is counted, never timed: moves
-// weighed and strokes shifted, a fixed number per stroke, and no single
-// move longer than a fixed number of strokes. So the plan depends on the
-// drawing and the options alone, not on the machine or the wall clock: a
-// plot stopped after stroke N is resumed by planning again and skipping N
+// weighed, what the moves made touch, neighbours found. A drawing may take
+// a fixed amount, a generous amount a stroke for its first hundred
+// thousand strokes and a little for each stroke beyond, shared among its
+// groups by their sizes (improve.h). So the plan depends on the drawing
+// and the options alone, not on the machine or the wall clock: a plot
+// stopped after stroke N is resumed by planning again and skipping N
 // strokes.
 //
 // The guarantees. Among the improved order, the plain nearest-next order
 // and the file's order taken pen by pen, the plan is the first whose
 // pen-up travel (the straight lines the SVG legend sums) is not longer
 // than the plain nearest-next order's and whose time is not longer than
-// the file's order pen by pen. The improved order starts from nearest
-// next and only ever saves time, so it almost always is the plan; the
-// choice makes the two guarantees hold by construction, whatever the
-// drawing. Where no candidate holds both (a file whose own order is quick
-// and whose nearest-next order is not), the pen-up travel's guarantee is
-// kept and the quicker of the two nearest-next orders taken.
+// the file's order pen by pen. The improved order starts from the plain
+// nearest-next order and only ever saves time, so it almost always is the
+// plan; the choice makes the two guarantees hold by construction, whatever
+// the drawing. Where no candidate holds both (a file whose own order is
+// quick and whose nearest-next order is not), the pen-up travel's
+// guarantee is kept: the improved order where it is quicker and its travel
+// no longer, else the plain nearest-next order.
 
 #include "hpgl/plan/planner.h"
 
@@ -72,9 +77,12 @@ Order nearest_next(const Drawing& drawing, const Grouping& grouping, const RunSt
 Order improved(const Drawing& drawing, const Grouping& grouping, Order order, const PlanOptions& options) {
   StepPoint at = options.start.at;
   const std::uint64_t lift = lift_periods(options.start.pen_delay);
+  const double work_a_stroke =
+      static_cast<double>(options.improvement.work_for(drawing.size())) / static_cast<double>(drawing.size());
   for (const Group& group : grouping.groups) {
     const std::span<Visit> visits(order.data() + group.begin, group.size());
-    improve(drawing, at, lift, options.improvement, visits);
+    const auto work = static_cast<std::uint64_t>(work_a_stroke * static_cast<double>(group.size()));
+    improve(drawing, at, lift, options.improvement, work, visits);
     at = exit_point(drawing, visits.back());
   }
   return order;
@@ -84,6 +92,17 @@ Order file_order_by_pen(const Grouping& grouping) {
   Order order(grouping.members.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i].stroke = grouping.members[i];
   return order;
+}
+
+// True when the drawing's own order asks for each pen once a page: then
+// it is its order pen by pen.
+bool pen_by_pen(const Drawing& drawing, const Grouping& grouping) {
+  std::size_t runs = 0;
+  for (std::size_t s = 0; s < drawing.size(); ++s) {
+    const StrokeStyle& style = drawing.style(s);
+    if (s == 0 || style.pen != drawing.style(s - 1).pen || style.page != drawing.style(s - 1).page) ++runs;
+  }
+  return runs == grouping.groups.size();
 }
 
 bool holds(const Figures& figures, const Figures& nearest, const Figures& by_pen) {
@@ -104,7 +123,8 @@ Plan plan(const Drawing& drawing, const PlanOptions& options) {
   Order nearest = nearest_next(drawing, grouping, start);
   result.nearest = figures_of(drawing, nearest, start);
   Order by_pen = file_order_by_pen(grouping);
-  const Figures by_pen_figures = figures_of(drawing, by_pen, start);
+  const Figures by_pen_figures =
+      pen_by_pen(drawing, grouping) ? result.file_order : figures_of(drawing, by_pen, start);
 
   Order best = improved(drawing, grouping, nearest, options);
   const Figures best_figures = figures_of(drawing, best, start);

@@ -2,16 +2,20 @@
 // A k-d tree over points in whole steps, for the two searches of the
 // planner: the cheapest point still wanted from where the pen stands
 // (with points taken out as their strokes are drawn), and the few points
-// nearest a point (the neighbours the improvement tries).
+// nearest each point (the neighbours the improvement tries).
 //
 // Distances are L1, |dx| + |dy|: the pulses of a straight move, the axes
 // stepping one after the other. The tree is built once by median splits
 // along the wider side (n log n) and never rebalanced; a point taken out
-// leaves its leaf's live range, and counts of live points let a search
-// skip whole emptied parts of the plane. Ties go to the smaller id, so the
-// answers depend only on the points, never on the tree's shape.
+// is marked so, and counts of live points let a search skip whole emptied
+// parts of the plane. A search near a point of the tree starts at that
+// point's leaf and climbs only as far as a nearer point could lie (as
+// Bentley's searches for the greedy heuristics do): the next stroke is
+// nearly always close by. Ties go to the smaller id, so the answers depend
+// only on the points, never on the tree's shape.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -26,6 +30,7 @@ class PointTree {
     std::uint32_t id = 0;      // each once; the largest sizes the tree's tables
     std::uint32_t weight = 1;  // timer periods a step of the way to it, below 2^31
   };
+  static constexpr std::uint32_t kNoId = std::numeric_limits<std::uint32_t>::max();
 
   // Builds the tree over `entries`.
   explicit PointTree(std::vector<Entry> entries);
@@ -36,27 +41,19 @@ class PointTree {
 
   // The live entry that costs least from `from`: nothing where the pen
   // stands already, else its L1 distance times its weight plus `lift`.
-  // `least_weight` is at most every live entry's weight.
-  std::optional<std::uint32_t> cheapest(StepPoint from, std::uint64_t lift, std::uint32_t least_weight) const;
+  // `least_weight` is at most every live entry's weight. `near` is the id
+  // of an entry (live or not) at `from`, where the search starts, or kNoId.
+  std::optional<std::uint32_t> cheapest(StepPoint from, std::uint64_t lift, std::uint32_t least_weight,
+                                        std::uint32_t near = kNoId) const;
 
   // The `count` entries (live or not) nearest `from` by L1 distance, the
   // nearest first, into `found` (cleared first); at most kMostNearest.
   void nearest(StepPoint from, std::size_t count, std::vector<std::uint32_t>& found) const;
   static constexpr std::size_t kMostNearest = 16;
 
-  // Calls f(entry, found) for every entry, `found` its `count` nearest as
-  // nearest() gives them (the entry itself among them), leaf by leaf.
-  template <class F>
-  void for_each_nearest(std::size_t count, F&& f) const {
-    std::vector<std::uint32_t> found;
-    for (const Node& node : nodes_) {
-      if (node.right != 0) continue;
-      for (std::uint32_t i = node.begin; i < node.end; ++i) {
-        const Entry& entry = entries_[i];
-        nearest_seeded({entry.x, entry.y}, count, node, found);
-        f(entry, found);
-      }
-    }
+  // nearest() from the place of entry `id`, the entry itself among them.
+  void nearest_to(std::uint32_t id, std::size_t count, std::vector<std::uint32_t>& found) const {
+    nearest_from_leaf(slot_of_[id], count, found);
   }
 
  private:
@@ -78,19 +75,24 @@ class PointTree {
     void offer(std::uint64_t cost, std::uint32_t id);
   };
 
-  std::uint32_t build(std::uint32_t begin, std::uint32_t end);
+  std::uint32_t build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
   static std::uint64_t distance_to(const Node& node, StepPoint from);
+  // The steps from `from` (inside the node's box) to the nearest place
+  // outside it: what every point outside is farther than.
+  static std::uint64_t room_inside(const Node& node, StepPoint from);
+  std::uint64_t cost_bound(std::uint32_t node, StepPoint from, std::uint64_t lift, std::uint64_t least_weight) const;
+  void offer_cheapest(const Node& leaf, StepPoint from, std::uint64_t lift, Best& best) const;
   void search_cheapest(std::uint32_t node, StepPoint from, std::uint64_t lift, std::uint64_t least_weight,
                        Best& best) const;
-  // `offered`: a leaf whose entries were offered already, or nullptr.
-  void search_nearest(std::uint32_t node, StepPoint from, Nearest& nearest, const Node* offered) const;
-  // nearest(), the entries of `leaf` (which holds `from`) offered first.
-  void nearest_seeded(StepPoint from, std::size_t count, const Node& leaf, std::vector<std::uint32_t>& found) const;
-  void offer_leaf(const Node& leaf, StepPoint from, Nearest& nearest) const;
+  void offer_nearest(const Node& leaf, StepPoint from, Nearest& nearest) const;
+  void search_nearest(std::uint32_t node, StepPoint from, Nearest& nearest) const;
+  void nearest_from_leaf(std::uint32_t slot, std::size_t count, std::vector<std::uint32_t>& found) const;
 
   std::vector<Entry> entries_;
   std::vector<Node> nodes_;
-  std::vector<std::uint32_t> slot_of_;  // id to its place in entries_
+  std::vector<std::uint32_t> parent_;   // node to its parent; the root's is itself
+  std::vector<std::uint32_t> leaf_of_;  // slot in entries_ to its leaf
+  std::vector<std::uint32_t> slot_of_;  // id to its slot in entries_
 };
 
 }  // namespace xy::hpgl::plan
