@@ -13,7 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "hpgl/plan/cost.h"
 #include "hpgl/plan/figures.h"
+#include "hpgl/plan/improve.h"
 #include "hpgl/plan/planner.h"
 
 namespace xy::hpgl::plan {
@@ -215,6 +217,29 @@ TEST(Planner, EachPenOnceAPageInTheOrderOfItsFirstUse) {
     EXPECT_GE(planned.file_order.pen_changes, planned.planned.pen_changes);
     if (recipe.strokes >= 40) {
       EXPECT_GT(planned.file_order.pen_changes, planned.planned.pen_changes);
+    }
+  }
+}
+
+TEST(Planner, TheImprovementNeverMakesAGroupSlower) {
+  // One pen on one page, so that the whole order is one group: the
+  // improvement's own reckoning of each move must agree with the figures,
+  // at one speed and at several, so that it never makes the order slower.
+  const RunStart start;
+  for (const Recipe& base : recipes()) {
+    Recipe recipe = base;
+    recipe.pens = 1, recipe.pages = 1;
+    for (const bool mixed : {false, true}) {
+      recipe.mixed_speeds = mixed;
+      SCOPED_TRACE(describe(recipe));
+      const Drawing drawing = make_drawing(recipe);
+      Order order = nearest_next_order(drawing, start);
+      const Figures before = figures_of(drawing, order, start);
+      const ImprovementBounds bounds;
+      improve(drawing, start.at, lift_periods(start.pen_delay), bounds, bounds.work_for(drawing.size()), order);
+      const Figures after = figures_of(drawing, order, start);
+      EXPECT_LE(after.plotting_periods(), before.plotting_periods());
+      EXPECT_EQ(ink_of(drawing, order), ink_of(drawing));
     }
   }
 }
