@@ -255,6 +255,13 @@ TEST(Planner, TheSameDrawingGivesTheSamePlan) {
   EXPECT_EQ(first.planned.plotting_periods(), second.planned.plotting_periods());
 }
 
+TEST(Planner, AnEmptyDrawingHasAnEmptyPlan) {
+  const Plan planned = plan(Drawing{}, PlanOptions{});
+  EXPECT_TRUE(planned.order.empty());
+  EXPECT_EQ(planned.planned.plotting_periods(), 0u);
+  EXPECT_EQ(planned.file_order.pen_changes, 0u);
+}
+
 TEST(Planner, TheImprovementSavesTimeOverNearestNext) {
   Recipe recipe;
   recipe.seed = 5, recipe.strokes = 3000, recipe.area = 4000;

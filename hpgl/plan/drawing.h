@@ -33,22 +33,27 @@ class Drawing {
   // Starts a new stroke with `style`; the stroke before it ends.
   void begin_stroke(StrokeStyle style);
   // Adds a point to the stroke begun last (with none begun, a stroke of the
-  // last style begun is). A point where the stroke already
-  // stands adds nothing: the driver would spend a pen delay on a move of
-  // length zero and draw no step.
+  // last style begun is). A point where the stroke already stands adds
+  // nothing: the driver would spend a pen delay on a move of length zero
+  // and draw no step.
   void add_point(StepPoint at);
   // The stroke begun last, with its points; a stroke with no point is
   // taken back (a lowered pen always stands somewhere: a dot has one).
   void end_stroke();
 
-  // Strokes with at least one point.
+  // The strokes ended, each with at least one point, numbered from 0 in
+  // the order they were begun (the file's order).
   std::size_t size() const { return styles_.size(); }
   bool empty() const { return styles_.empty(); }
+  // The points of all strokes ended.
   std::size_t point_count() const { return points_.size(); }
+  // The points of stroke `stroke`, in the order it was given them.
   std::span<const StepPoint> points(std::size_t stroke) const {
     return {points_.data() + offsets_[stroke], offsets_[stroke + 1] - offsets_[stroke]};
   }
+  // What stroke `stroke` is drawn with.
   const StrokeStyle& style(std::size_t stroke) const { return styles_[stroke]; }
+  // The first and the last of its points.
   StepPoint first_point(std::size_t stroke) const { return points_[offsets_[stroke]]; }
   StepPoint last_point(std::size_t stroke) const { return points_[offsets_[stroke + 1] - 1]; }
   // A stroke that ends where it began, with at least one step between:

@@ -75,6 +75,9 @@ class Ends {
   std::vector<std::uint32_t> scratch_;
 };
 
+// Which end of a chain a near end is joined to.
+enum class ChainEnd { kHead, kTail };
+
 struct Move {
   enum class Kind { kNone, kTurn, kShift } kind = Kind::kNone;
   std::uint32_t first = 0, last = 0;  // the strokes at the ends of the run turned or the chain shifted
@@ -103,8 +106,8 @@ class Search {
     // Chains with s first, joined by its entry; with s last, by its exit.
     std::uint32_t last = s, first = s;
     for (std::uint32_t length = 1; length <= kLongestChain; ++length) {
-      if (last != kEnd) shifts_of(s, last, ends_.entry_of(s), true);
-      if (first != kEnd && first != 0) shifts_of(first, s, ends_.exit_of(s), false);
+      if (last != kEnd) shifts_of(s, last, ends_.entry_of(s), ChainEnd::kHead);
+      if (first != kEnd && first != 0) shifts_of(first, s, ends_.exit_of(s), ChainEnd::kTail);
       if (last != kEnd) last = tour_.next(last);
       if (first != kEnd && first != 0) first = tour_.previous(first);
     }
@@ -140,16 +143,17 @@ class Search {
     consider({Move::Kind::kTurn, first, last, 0, false, tour_.turn_gain(first, last, work)});
   }
 
-  // Or-opt moves of the chain from first to last towards the ends near its
-  // head's entry (`at_head`) or its tail's exit, `end`: behind a stroke
-  // leaving by a near end, before one entering by it.
-  void shifts_of(std::uint32_t first, std::uint32_t last, std::uint32_t end, bool at_head) {
+  // Or-opt moves of the chain from first to last towards the ends near
+  // `end`, its head's entry or its tail's exit: behind a stroke leaving by
+  // a near end (the chain turned when the tail joins it), before one
+  // entering by it (turned when the head joins it).
+  void shifts_of(std::uint32_t first, std::uint32_t last, std::uint32_t end, ChainEnd joined) {
     for (const std::uint32_t near : ends_.around(end, work)) {
       if (near == kNoNeighbour) continue;
-      const std::uint32_t s = near / 2;
-      if (in_chain(s, first, last)) continue;
-      if (ends_.leaves_by(near)) shift(first, last, s, !at_head);
-      if (ends_.enters_by(near)) shift(first, last, tour_.previous(s), at_head);
+      const std::uint32_t other = near / 2;
+      if (in_chain(other, first, last)) continue;
+      if (ends_.leaves_by(near)) shift(first, last, other, joined == ChainEnd::kTail);
+      if (ends_.enters_by(near)) shift(first, last, tour_.previous(other), joined == ChainEnd::kHead);
     }
   }
 

@@ -37,6 +37,7 @@ class PointTree {
 
   // Takes entry `id` out of the live ones; nothing when it is out already.
   void remove(std::uint32_t id);
+  // True when no entry is live.
   bool empty() const { return nodes_.empty() || nodes_[0].live == 0; }
 
   // The live entry that costs least from `from`: nothing where the pen

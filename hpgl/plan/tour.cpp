@@ -24,12 +24,6 @@ std::uint64_t Tour::cost(StepPoint from, StepPoint to, std::uint32_t weight) con
   return pulses == 0 ? 0 : pulses * weight + lift_;
 }
 
-std::uint64_t Tour::total() const {
-  std::uint64_t sum = 0;
-  for (std::uint32_t s = 0, t = next(0); t != kEnd; s = t, t = next(t)) sum += cost(exit(s), entry(t), weight(t));
-  return sum;
-}
-
 std::int64_t Tour::turned_joint_change(std::uint32_t a, std::uint32_t b) const {
   return static_cast<std::int64_t>(cost(entry(b), exit(a), weight(a))) -
          static_cast<std::int64_t>(cost(exit(a), entry(b), weight(b)));
@@ -74,9 +68,9 @@ std::int64_t Tour::move_gain(std::uint32_t first, std::uint32_t last, std::uint3
   return gain;
 }
 
-void Tour::start_at(std::uint32_t s, std::uint32_t index, StepPoint at) {
-  strokes_[s].given_entry = strokes_[s].given_exit = at;
-  strokes_[s].first_point = index;
+void Tour::start_at(std::uint32_t stroke, std::uint32_t index, StepPoint at) {
+  strokes_[stroke].given_entry = strokes_[stroke].given_exit = at;
+  strokes_[stroke].first_point = index;
 }
 
 void Tour::write(const Drawing& drawing, std::span<const Visit> given, std::span<Visit> visits) const {

@@ -25,28 +25,37 @@ class Tour {
  public:
   static constexpr std::uint32_t kEnd = Path::kEnd;
 
-  // The path from `from` through `visits` in their order (stroke s of the
-  // tour is visits[s - 1]); `lift` is the timer periods of a lift and
+  // The path from `from` through `visits` in their order (stroke n of the
+  // tour is visits[n - 1]); `lift` is the timer periods of a lift and
   // lowering.
   Tour(const Drawing& drawing, StepPoint from, std::uint64_t lift, std::span<const Visit> visits);
 
   // Strokes 0 (where the pen stands) to size() - 1.
   std::uint32_t size() const { return path_.size(); }
-  std::uint32_t position(std::uint32_t s) const { return path_.position(s); }
-  std::uint32_t next(std::uint32_t s) const { return path_.next(s); }
-  std::uint32_t previous(std::uint32_t s) const { return path_.previous(s); }
-  bool turned(std::uint32_t s) const { return path_.turned(s); }
+  // Its place along the path, the next and the previous stroke (kEnd past
+  // the ends), and whether it is drawn the other way from its visit.
+  std::uint32_t position(std::uint32_t stroke) const { return path_.position(stroke); }
+  std::uint32_t next(std::uint32_t stroke) const { return path_.next(stroke); }
+  std::uint32_t previous(std::uint32_t stroke) const { return path_.previous(stroke); }
+  bool turned(std::uint32_t stroke) const { return path_.turned(stroke); }
+  // True when all the strokes are drawn at one speed.
   bool one_speed() const { return one_speed_; }
   // A dot or a closed stroke: entry and exit are the same point.
-  bool single_point(std::uint32_t s) const { return strokes_[s].given_entry == strokes_[s].given_exit; }
-  StepPoint entry(std::uint32_t s) const { return turned(s) ? strokes_[s].given_exit : strokes_[s].given_entry; }
-  StepPoint exit(std::uint32_t s) const { return turned(s) ? strokes_[s].given_entry : strokes_[s].given_exit; }
-  std::uint32_t weight(std::uint32_t s) const { return strokes_[s].weight; }
+  bool single_point(std::uint32_t stroke) const {
+    return strokes_[stroke].given_entry == strokes_[stroke].given_exit;
+  }
+  // Where the pen is lowered for it and lifted after it, as the path draws it.
+  StepPoint entry(std::uint32_t stroke) const {
+    return turned(stroke) ? strokes_[stroke].given_exit : strokes_[stroke].given_entry;
+  }
+  StepPoint exit(std::uint32_t stroke) const {
+    return turned(stroke) ? strokes_[stroke].given_entry : strokes_[stroke].given_exit;
+  }
+  // Timer periods of one pulse at its speed.
+  std::uint32_t weight(std::uint32_t stroke) const { return strokes_[stroke].weight; }
 
   // Timer periods from `from` to `to` for a stroke of `weight` periods a pulse.
   std::uint64_t cost(StepPoint from, StepPoint to, std::uint32_t weight) const;
-  // Timer periods of the whole path.
-  std::uint64_t total() const;
 
   // What turning the run from `first` to `last` round would change the
   // time by (negative: it saves); `first` is not 0 and comes at or before
@@ -64,9 +73,10 @@ class Tour {
     return path_.move(first, last, behind, turned);
   }
 
-  // Starts the closed stroke `s` at its point `index`, `at`.
-  void start_at(std::uint32_t s, std::uint32_t index, StepPoint at);
-  std::uint32_t first_point(std::uint32_t s) const { return strokes_[s].first_point; }
+  // Starts the closed stroke `stroke` at its point `index`, `at`.
+  void start_at(std::uint32_t stroke, std::uint32_t index, StepPoint at);
+  // A closed stroke's entry among its points.
+  std::uint32_t first_point(std::uint32_t stroke) const { return strokes_[stroke].first_point; }
 
   // The visits in the path's order, each drawn as the path draws it.
   void write(const Drawing& drawing, std::span<const Visit> given, std::span<Visit> visits) const;
