@@ -22,6 +22,7 @@
 #include "system/cores.h"
 #include "system/input_file.h"
 #include "system/jog_clock.h"
+#include "system/real_time.h"
 #include "system/signals.h"
 #include "system/suspender.h"
 #include "system/way_out.h"
@@ -81,6 +82,9 @@ Ending run_mode(Run& run, bool full_screen, terminal::TerminalSession* terminal)
   } catch (const console::NoOperator& error) {
     lift_pen(run.port);
     ending.failure = error.message;
+  } catch (const hpgl::RunFailure& failure) {
+    lift_pen(run.port);
+    ending.failure = failure.message;
   } catch (const std::exception& error) {
     lift_pen(run.port);
     ending.failure = std::string("stopped by an internal error: ") + error.what();
@@ -196,7 +200,7 @@ int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
   if (terminal) terminal->restore();
   terminal.reset();
   // Where drawings stopped early, for the next --start-at.
-  for (const std::string& message : run.program.drawing_run.messages) report(run.err, message);
+  for (const std::string& message : run.program.report.messages) report(run.err, message);
   // A stop that came when nothing was left to notice it still ends the run
   // as that signal.
   if (!ending.stop_signal && system::g_stop_signal.load() != 0)
@@ -215,6 +219,10 @@ int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
     print_report(run.out, run.program, run.port.mechanism());
     print_dialect_hint(run.err, run.program, Figures{}, figures_of(run.program, run.port.mechanism()));
   }
+  // A batch run's summary names them; a session has none.
+  if (!run.options.batch)
+    if (const std::string names = old_pages_text(outputs.old_pages()); !names.empty())
+      report(run.err, "warning: old page files beside the drawing's: " + names);
   // The summary or the report that did not reach standard output (a full
   // disk, a closed descriptor, a reader gone) fails the run.
   const bool flushed = std::fflush(run.out) == 0;
@@ -267,10 +275,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   // a core for each. Without a drawing the mechanism's work is too little
   // to be worth the handing on.
   if (options.svg && system::usable_cores() >= 3) port.follow_in_background();
-  if (auto message = outputs.start_drawing(port); !message.empty()) {
-    report(err, message);
-    return kExitFailure;
-  }
+  outputs.start_drawing(port);
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };
@@ -293,6 +298,11 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
     report(err, message);
     return kExitFailure;
   }
+
+  // At the real pace the timer waits sleep; a thread of the real-time
+  // policy is woken on time on a busy machine. Every other thread (the
+  // terminal's painter and input) exists by now and keeps the ordinary one.
+  if (options.pace_real) system::enter_real_time();
 
   Run run{options, program, port, outputs, out, err};
   Ending ending;

@@ -29,7 +29,26 @@ void lift_pen_for_leaving(Run& run) {
   if (const std::exception_ptr failure = run.port.failure()) std::rethrow_exception(failure);
 }
 
+// The dialect's own lines of the summary. Only a dialect with pages has
+// lines of its own: the page files an earlier run left follow them.
+void print_dialect_lines(Run& run) {
+  const std::string lines = run.program.dialect().summary_lines();
+  if (lines.empty()) return;
+  std::fputs(lines.c_str(), run.out);
+  if (const std::string names = old_pages_text(run.outputs.old_pages()); !names.empty())
+    std::fprintf(run.out, "old pages: %s\n", names.c_str());
+}
+
 }  // namespace
+
+std::string old_pages_text(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  constexpr std::size_t kNamed = 5;
+  std::string text = std::to_string(names.size()) + " (";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? " " : "") + names[i];
+  if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+  return text + ", left from an earlier run)";
+}
 
 int run_batch(Run& run) {
   console::Program& program = run.program;
@@ -70,8 +89,7 @@ int run_batch(Run& run) {
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
-  if (const std::string line = program.dialect().summary_line(); !line.empty())
-    std::fprintf(run.out, "%s\n", line.c_str());
+  print_dialect_lines(run);
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.

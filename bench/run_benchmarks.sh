@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The benchmarks side by side in one run, for README.md:
+# The benchmarks side by side in one run, for docs/dev/benchmarks.md:
 #   1. the preview (--batch --pace none --svg) against hp2xx -m svg on the
 #      same large drawing (bench/make_large_drawing.py): median wall time of
 #      several alternating runs, their ratio, and both peak memories;
 #   2. pulses per second at --pace none (bench/pulses_bench);
 #   3. pulse timing at --pace real on the real clock (bench/pulse_timing_bench,
-#      about 12 s of busy-waiting).
+#      about 2 minutes: the sleeping waits against the busy wait, in turn).
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [RUNS] [BASELINE_BUILD_DIR]
 #

@@ -69,7 +69,7 @@ void TerminalProgressLine::clear() {
 std::uint64_t planned_wait_periods(Program& program) {
   hpgl::Rehearsal rehearsal(program.driver, program.dialect());
   hpgl::DrawingRun run(program.plot_file, rehearsal.driver, rehearsal.screen, rehearsal.keys,
-                       rehearsal.checkpoint, rehearsal.motion);
+                       rehearsal.checkpoint, rehearsal.motion, rehearsal.report);
   run.start_at = program.drawing_run.start_at;  // a run started part way
   run.run(*rehearsal.dialect);
   return rehearsal.driver.counters.wait_periods;

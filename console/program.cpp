@@ -11,7 +11,7 @@ Program::Program(driver::Port& port, pc::ScreenModel& screen_model,
       report(screen),
       interpreter(motion, report, plot_file),
       hpgl_dialect(motion, report, plot_file),
-      drawing_run(plot_file, driver, screen, keys, checkpoint, motion),
+      drawing_run(plot_file, driver, screen, keys, checkpoint, motion, report),
       port_(port),
       keys_(keys) {
   checkpoint.manual_control = [this](hpgl::CarriagePlace paused) { manual_control_at_pause(paused); };

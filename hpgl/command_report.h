@@ -1,8 +1,11 @@
 #pragma once
-// What the dialects tell of the commands they read: how many, for the
-// summary, and the report of an unknown one on row 21.
+// What the dialects and the drawing run tell of the commands they read: how
+// many, for the summary, the report of an unknown one on row 21, and the
+// lines for standard error.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hpgl/run_report.h"
 #include "screen/screen.h"
@@ -18,6 +21,9 @@ class CommandReport {
   CommandReport() = default;
 
   RunCounters counters;
+  // Lines for standard error once the session is over, in order: where
+  // runs stopped early, what a dialect could not draw as the file has it.
+  std::vector<std::string> messages;
 
   // A command is executed.
   void command_executed() { ++counters.commands; }

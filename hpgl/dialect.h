@@ -53,8 +53,9 @@ class Dialect {
   // the commands before the start and read the start command.
   virtual void take_state_of(const Dialect& rehearsed) { (void)rehearsed; }
 
-  // The dialect's own line of the batch summary (no newline), or empty.
-  virtual std::string summary_line() const { return {}; }
+  // The dialect's own lines of the batch summary, each ended by a newline,
+  // or empty.
+  virtual std::string summary_lines() const { return {}; }
   // A hint for standard error (no "xy4140: ", no newline) drawn from the
   // unknown mnemonics of a run and their counts, or empty.
   virtual std::string hint(const std::map<std::string, std::uint64_t>& unknown) const {

@@ -15,7 +15,7 @@ void DrawingRun::report_early_stop(const Progress& progress) {
   if (progress.done >= total) return;  // every unit was drawn: no early stop
   const EarlyStop stop{progress.done, total, progress.done_byte, dialect_->unit()};
   early_stops.push_back(stop);
-  messages.push_back(stop_text(stop));
+  report_.messages.push_back(stop_text(stop));
   rows_.show_stop_report(stop.unit.czech, stop.command, stop.commands);
   stop_report_shown_ = true;
 }
@@ -25,6 +25,18 @@ void DrawingRun::settle_stop() {
   const Progress progress = *unsettled_stop_;
   unsettled_stop_.reset();
   report_early_stop(progress);
+}
+
+bool DrawingRun::draw_to_the_end(Dialect& dialect, Progress& progress, bool command_held) {
+  bool ended_early = false;
+  try {
+    ended_early = draw_commands(dialect, progress, command_held);
+  } catch (const StoppedAtPause&) {
+    ended_early = true;
+    dialect.ended_between_moves(motion_.carriage());
+  }
+  dialect.end_run();
+  return ended_early;
 }
 
 bool DrawingRun::draw_commands(Dialect& dialect, Progress& progress, bool command_held) {
@@ -73,10 +85,10 @@ void DrawingRun::run(Dialect& dialect) {
     // The start command, read while following; none: the file ends before it.
     const bool command_held = start && begin_part_way(dialect, *start, progress, following);
     watched.emplace(checkpoint_, RunNotes::kShown);
-    if (!start || command_held) ended_early = draw_commands(dialect, progress, command_held);
-  } catch (const StoppedAtPause&) {
-    ended_early = true;
-    dialect.ended_between_moves(motion_.carriage());
+    if (!start || command_held)
+      ended_early = draw_to_the_end(dialect, progress, command_held);
+    else
+      dialect.end_run();
   } catch (const pc::KeysExhausted&) {
     throw;  // a key script used up: no operator stopped anything
   } catch (...) {
@@ -86,7 +98,6 @@ void DrawingRun::run(Dialect& dialect) {
     throw;
   }
   watched.reset();
-  dialect.end_run();
   if (ended_early) report_early_stop(progress);
   if (observer) observer->run_ended();
   screen_.set_auto_lamp(true);

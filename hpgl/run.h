@@ -20,6 +20,7 @@
 
 #include "driver/driver.h"
 #include "hpgl/checkpoint.h"
+#include "hpgl/command_report.h"
 #include "hpgl/dialect.h"
 #include "hpgl/plotter_motion.h"
 #include "hpgl/run_report.h"
@@ -34,15 +35,17 @@ struct Rehearsal;
 
 class DrawingRun {
  public:
-  // None of these is owned.
+  // None of these is owned; where runs stopped early is told to `report`
+  // (its messages) too.
   DrawingRun(system::InputFile& file, driver::Driver& driver, screen::Screen& screen,
-             pc::Keys& keys, Checkpoint& checkpoint, PlotterMotion& motion)
+             pc::Keys& keys, Checkpoint& checkpoint, PlotterMotion& motion, CommandReport& report)
       : file_(file),
         driver_(driver),
         screen_(screen),
         keys_(keys),
         checkpoint_(checkpoint),
-        motion_(motion) {}
+        motion_(motion),
+        report_(report) {}
 
   RunObserver* observer = nullptr;
   // The start of the next drawing run, taken by it; none: the first byte.
@@ -50,8 +53,6 @@ class DrawingRun {
   std::optional<StartAt> start_at;
   // Every drawing run that ended early, in order.
   std::vector<EarlyStop> early_stops;
-  // Lines for standard error once the session is over, in order.
-  std::vector<std::string> messages;
 
   // One drawing run of the open file in `dialect`: Z cancels between
   // commands, the space pauses between moves.
@@ -72,6 +73,8 @@ class DrawingRun {
   // Command after command to the end of the file (false), or until the
   // cancel test ends the run (true); `command_held`: the first one is read.
   bool draw_commands(Dialect& dialect, Progress& progress, bool command_held);
+  // The same, Z at a pause included (true), and the dialect's end of a run.
+  bool draw_to_the_end(Dialect& dialect, Progress& progress, bool command_held);
   // A run's beginning at `start` (start_at.cpp): true when the plotter
   // stands at the start and the dialect holds the start command, read;
   // false (said for standard error) when the file ends before it.
@@ -90,6 +93,7 @@ class DrawingRun {
   pc::Keys& keys_;
   Checkpoint& checkpoint_;
   PlotterMotion& motion_;
+  CommandReport& report_;
   Dialect* dialect_ = nullptr;       // of the last run
   bool stop_report_shown_ = false;   // row 24 holds the last run's stop report
   // A run ended by an exception: how far it came, for settle_stop.

@@ -52,7 +52,7 @@ bool DrawingRun::begin_part_way(Dialect& dialect, const StartAt& start, Progress
   const Followed followed = follow_to(*rehearsal->dialect, start);
   following = false;
   if (!followed.reached) {
-    messages.push_back("the start is behind the drawing's last command (it has " +
+    report_.messages.push_back("the start is behind the drawing's last command (it has " +
                        std::to_string(followed.commands) + "): nothing drawn");
     return false;
   }

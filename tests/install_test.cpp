@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fakes/markdown_links.h"
 #include "fakes/shell.h"
 #include "input/command_line.h"
 
@@ -32,6 +36,7 @@ const char* const kInstalled[] = {
     "share/doc/xy4140/README.md",
     "share/doc/xy4140/LICENSE",
     "share/doc/xy4140/docs/operator.md",
+    "share/doc/xy4140/docs/dev/architecture.md",
     "share/doc/xy4140/docs/images/house.png",
 };
 
@@ -77,6 +82,23 @@ TEST_F(Installed, LaysTheProgramItsPageTheCompletionAndTheExamples) {
                              (prefix_ / "share/doc/xy4140/examples/house.hpg").string(), false);
   EXPECT_EQ(drawn.status, 0);
   EXPECT_NE(drawn.out.find("commands: 20\n"), std::string::npos) << drawn.out;
+}
+
+TEST_F(Installed, EveryLinkOfTheInstalledPagesLeadsToAnInstalledFile) {
+  const fs::path doc = prefix_ / "share/doc/xy4140";
+  int links = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(doc)) {
+    if (entry.path().extension() != ".md") continue;
+    std::ifstream in(entry.path());
+    std::stringstream page;
+    page << in.rdbuf();
+    for (const std::string& target : testing::relative_links(page.str())) {
+      SCOPED_TRACE(fs::relative(entry.path(), doc).string() + " links " + target);
+      ++links;
+      EXPECT_TRUE(fs::exists(entry.path().parent_path() / target));
+    }
+  }
+  EXPECT_GE(links, 12) << "README's map and the pages' links to each other";
 }
 
 TEST_F(Installed, ManRendersThePageWithoutWarnings) {
@@ -145,6 +167,26 @@ TEST(DebianPackage, HoldsWhatTheInstallLays) {
   EXPECT_NE(fields.out.find("Package: xy4140\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Architecture: amd64\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+  // The description: the summary, then one paragraph whose every line
+  // starts with a single space and a word (no "; " of a joined list, no
+  // " ." that would open another paragraph).
+  const Result description = shell("dpkg-deb -f " + deb.string() + " Description");
+  ASSERT_EQ(description.status, 0) << description.out;
+  std::istringstream lines(description.out);
+  std::string summary;
+  std::getline(lines, summary);
+  EXPECT_EQ(summary, "control program for the XY 4140 pen plotter");
+  std::string paragraph;
+  int continued = 0;
+  for (std::string line; std::getline(lines, line); ++continued) {
+    SCOPED_TRACE(line);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line[0], ' ');
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(line[1]))) << "a word, not \"; \" or \".\"";
+    paragraph += line;
+  }
+  EXPECT_GE(continued, 2) << description.out;
+  EXPECT_NE(paragraph.find("Drives the XY 4140 pen plotter"), std::string::npos) << description.out;
   fs::remove_all(folder);
 }
 

@@ -347,7 +347,7 @@ TEST(RunPause, TheHpglDialectSaysAfterWhichCommandItStopped) {
     rig.program->menu_loop();
     ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
     EXPECT_EQ(hpgl::stop_text(rig.program->drawing_run.early_stops[0]), c.stop);
-    EXPECT_EQ(rig.program->drawing_run.messages, std::vector<std::string>{c.stop});
+    EXPECT_EQ(rig.program->report.messages, std::vector<std::string>{c.stop});
     EXPECT_EQ(testing::cells_at(rig.screen, 10, 24, 26), c.row);
     EXPECT_EQ(rig.port.last & 0x04, 0) << "the pen is lifted at the end of an hpgl run";
   }

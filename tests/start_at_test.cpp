@@ -152,7 +152,7 @@ TEST(StartAt, AStartBehindTheLastCommandMovesNothing) {
   EXPECT_TRUE(rig.port.events.empty());
   EXPECT_EQ(rig.state().pen_state, 'U');
   EXPECT_EQ(rig.program->driver.state().drv_x, 0);
-  EXPECT_EQ(rig.program->drawing_run.messages,
+  EXPECT_EQ(rig.program->report.messages,
             (std::vector<std::string>{
                 "the start is behind the drawing's last command (it has 3): nothing drawn"}));
 }

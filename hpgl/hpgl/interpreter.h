@@ -10,6 +10,7 @@
 // (pen_motion.h). The pen never leaves the travel: a stroke outside it is
 // not drawn, and the carriage comes back in, pen up, where the stroke does.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,15 @@
 #include "system/input_file.h"
 
 namespace xy::hpgl::hpgl {
+
+// The most pages a drawing may have: a run that would begin the next one
+// stops with a RunFailure instead (a page is a sheet of paper and a file
+// beside the SVG; 600 KB of PD;PG; would be 100,000 of each).
+inline constexpr int kMostPages = 1000;
+
+// The longest label held for its origin to be placed (LO): the rest of a
+// longer one is read and dropped, and the run says so (labels_cut).
+inline constexpr std::size_t kLabelCapacity = 4096;
 
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
@@ -41,6 +51,8 @@ class Interpreter final : public Dialect {
   DialectState state;
   // Pages begun in the run so far.
   int pages = 0;
+  // Labels of the run cut at kLabelCapacity bytes.
+  std::uint64_t labels_cut = 0;
 
   // The dialect's side of a drawing run (dialect.h): one mnemonic at a
   // time through the command table; at the end the pen is lifted.
@@ -52,8 +64,9 @@ class Interpreter final : public Dialect {
   // The commands to the file's end, followed on a copy that moves nothing.
   std::uint64_t count_commands_left() override;
   std::unique_ptr<Dialect> copy_over(PenMotion& motion, CommandReport& report) const override;
-  // "dialect: hpgl (pages: N)".
-  std::string summary_line() const override;
+  // "dialect: hpgl (pages: N)", and "labels cut: N (at B bytes)" when any were.
+  std::string summary_lines() const override;
+  void ended_between_moves(CarriagePlace carriage) override;
 
   // The command table's handlers (their families in files of their own).
   using Handler = void (Interpreter::*)();
@@ -126,8 +139,11 @@ class Interpreter final : public Dialect {
   void cmd_tl();
 
   // The pen path (pen_path.cpp), in plotter units of the drawing's frame.
-  // Moves to `to` with the pen up.
+  // Moves to `to` with the pen up: the pen is lifted now, the carriage
+  // goes there when it must stand there (come_to_rest, a stroke or a dot).
   void move_to(Point to);
+  // The carriage to the last pen-up move's point, if it is not there yet.
+  void come_to_rest();
   // A stroke from the pen's position to `to`, in the line type.
   void draw_to(Point to);
   // A solid stroke (fills, labels), whatever the line type.
@@ -178,6 +194,7 @@ class Interpreter final : public Dialect {
   // labels.cpp
   void draw_label_text(const std::string& text);
   std::string read_label();
+  void note_label_cut();
   void label(const std::string& text);
   void draw_character(unsigned char code, Point at);
   Point run_vector() const;
@@ -192,6 +209,9 @@ class Interpreter final : public Dialect {
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
+  // Where the last pen-up move left the carriage due, in the plotter's
+  // own frame; none once the carriage has gone on from there.
+  std::optional<Point> carriage_due_;
   Rectangle hard_clip_, clip_;   // as update_clip last found them
   std::string buffered_label_;   // BL's text, for PB
 };

@@ -38,6 +38,7 @@ void Interpreter::begin_run() {
   state = DialectState{};
   update_clip();
   pen_lowered_ = false;
+  carriage_due_.reset();
   page_due_ = false;
   drawn_on_page_ = false;
   // The pen starts where the carriage stands.
@@ -45,6 +46,7 @@ void Interpreter::begin_run() {
   state.pen.at = {carriage.x * kUnitsPerStep, carriage.y * kUnitsPerStep};
   state.pen.carriage_return = state.pen.at;
   pages = 1;
+  labels_cut = 0;
   escapes_before_ = reader_.escapes;
 }
 
@@ -55,10 +57,15 @@ void Interpreter::execute_command() {
   dispatch(mnemonic_);
 }
 
+// The last pen-up move is made (a closing PU0,0 parks the carriage), unless
+// the run ended between two moves.
 void Interpreter::end_run() {
+  come_to_rest();
   report_->counters.commands += reader_.escapes - escapes_before_;
   lift();
 }
+
+void Interpreter::ended_between_moves(CarriagePlace) { carriage_due_.reset(); }
 
 std::uint64_t Interpreter::count_commands_left() {
   NoMotion motion;
@@ -79,8 +86,12 @@ std::unique_ptr<Dialect> Interpreter::copy_over(PenMotion& motion, CommandReport
   return copy;
 }
 
-std::string Interpreter::summary_line() const {
-  return "dialect: hpgl (pages: " + std::to_string(pages) + ")";
+std::string Interpreter::summary_lines() const {
+  std::string lines = "dialect: hpgl (pages: " + std::to_string(pages) + ")\n";
+  if (labels_cut > 0)
+    lines += "labels cut: " + std::to_string(labels_cut) + " (at " + std::to_string(kLabelCapacity) +
+             " bytes)\n";
+  return lines;
 }
 
 void Interpreter::dispatch(Mnemonic mnemonic) {
