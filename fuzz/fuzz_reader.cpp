@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/answering_keys.h"
-#include "screen/screen.h"
-#include "console/script_keys.h"
 #include "driver/driver.h"
 #include "fuzz_port.h"
+#include "hpgl/checkpoint.h"
+#include "hpgl/command_report.h"
+#include "hpgl/plotter_motion.h"
 #include "hpgl/xy4140/interpreter.h"
+#include "pc/answering_keys.h"
+#include "screen/screen.h"
 #include "system/input_file.h"
 #include "pc/screen_model.h"
 
@@ -26,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::AnsweringKeys keys;
   system::InputFile file;
   file.open_bytes(std::string(reinterpret_cast<const char*>(data), size));
-  hpgl::xy4140::Interpreter interpreter(driver, screen, keys, file);
+  hpgl::Checkpoint checkpoint(driver, screen, keys);
+  hpgl::PlotterMotion motion(driver, screen, keys, checkpoint);
+  hpgl::CommandReport report(screen);
+  hpgl::xy4140::Interpreter interpreter(motion, report, file);
   auto& state = interpreter.state;
 
   for (std::size_t texts = 0;; ++texts) {
