@@ -71,7 +71,12 @@ std::uint64_t planned_wait_periods(Program& program) {
   hpgl::DrawingRun run(program.plot_file, rehearsal.driver, rehearsal.screen, rehearsal.keys,
                        rehearsal.checkpoint, rehearsal.motion, rehearsal.report);
   run.start_at = program.drawing_run.start_at;  // a run started part way
-  run.run(*rehearsal.dialect);
+  try {
+    run.run(*rehearsal.dialect);
+  } catch (const hpgl::RunFailure&) {
+    // The real run stops there too (a page beyond the limit): the waits up
+    // to there are the run's.
+  }
   return rehearsal.driver.counters.wait_periods;
 }
 

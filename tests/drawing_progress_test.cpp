@@ -77,6 +77,22 @@ TEST(DrawingProgress, TheDryRunPlansTheRunsWaitsExactlyAndChangesNothing) {
   EXPECT_EQ(program.driver.counters.wait_periods - before, planned);
 }
 
+// A drawing with more pages than a run may begin stops at the limit; the
+// dry run plans the waits up to there instead of stopping the run before
+// its first pulse.
+TEST(DrawingProgress, TheDryRunOfADrawingBeyondThePageLimitPlansUpToIt) {
+  std::string drawing = "IN;SP1;";
+  for (int page = 0; page <= hpgl::hpgl::kMostPages; ++page) drawing += "PU0,0;PD40,0;PG;";
+  ProgramOverFile setup(drawing);
+  auto& program = setup.program;
+  program.choose_dialect(input::DialectName::kHpgl);
+  std::uint64_t planned = 0;
+  EXPECT_NO_THROW(planned = console::planned_wait_periods(program));
+  const std::uint64_t before = program.driver.counters.wait_periods;
+  EXPECT_THROW(program.run_drawing(), hpgl::RunFailure);
+  EXPECT_EQ(program.driver.counters.wait_periods - before, planned);
+}
+
 TEST(DrawingProgress, FiguresOverTheRunFromTheDryRun) {
   ProgramOverFile setup(kDrawing);
   RecordingDisplay display;

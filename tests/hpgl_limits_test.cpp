@@ -17,6 +17,7 @@
 #include "console/script_keys.h"
 #include "fakes/application_run.h"
 #include "fakes/plotter_rig.h"
+#include "fakes/rig.h"
 #include "hpgl/hpgl/decimal.h"
 #include "hpgl/hpgl/interpreter.h"
 #include "hpgl/hpgl/reader.h"
@@ -226,6 +227,20 @@ TEST(HpglLimits, ADrawingOfMorePagesThanTheLimitStops) {
   for (int page = 0; page < hpgl::hpgl::kMostPages; ++page) within += "PD;PU;PG;";
   const HpglRun run(within);
   EXPECT_EQ(run.program.hpgl_dialect.pages, hpgl::hpgl::kMostPages);
+}
+
+// Z early in such a drawing is a stop like any other: the commands left
+// are counted past the page limit, which only a run that reaches it meets.
+TEST(HpglLimits, ZBeforeThePageLimitIsReportedAsAStop) {
+  std::string drawing;
+  for (int page = 0; page < hpgl::hpgl::kMostPages + 1; ++page) drawing += "PD;PU;PG;";
+  testing::Rig rig("S<@2>ZK");
+  rig.program->choose_dialect(input::DialectName::kHpgl);
+  rig.open_drawing(drawing);
+  rig.program->menu_loop();
+  ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
+  EXPECT_EQ(hpgl::stop_text(rig.program->drawing_run.early_stops[0]),
+            "stopped after command 2 of 3003 (byte 6)");
 }
 
 }  // namespace

@@ -73,7 +73,11 @@ std::uint64_t Interpreter::count_commands_left() {
   const auto copy = copy_over(motion, report);
   std::uint64_t left = 0;
   while (copy->next_command()) {
-    copy->execute_command();
+    try {
+      copy->execute_command();
+    } catch (const RunFailure&) {
+      // A page beyond the limit: counted like any command, read on.
+    }
     ++left;
   }
   return left;
