@@ -60,9 +60,13 @@ class Program {
   // The plotter side of pen motion, which every part of the program moves
   // the pen through.
   hpgl::PlotterMotion motion;
+  // The counts of the commands read, the unknown ones, the lines for
+  // standard error.
   hpgl::CommandReport report;
+  // The two dialects; choose_dialect says which one a drawing run reads.
   hpgl::xy4140::Interpreter interpreter;
   hpgl::hpgl::Interpreter hpgl_dialect;
+  // Menu key S's run, the same for both dialects.
   hpgl::DrawingRun drawing_run;
   ConsoleState console;
   // Called after each menu action (I, J, S, R, T) has run to its end.
