@@ -60,8 +60,8 @@ struct Counters {
 // One move of a character of the stroke font: to the step place (x, y),
 // its step bytes carrying the pen line `pen_bits`.
 struct GlyphMove {
-  std::uint16_t x = 0, y = 0;
-  std::uint8_t pen_bits = 0;
+  std::uint16_t x, y;
+  std::uint8_t pen_bits;
 };
 
 // The moves that draw one character, in order: the pen-up move to the
@@ -69,7 +69,7 @@ struct GlyphMove {
 // (or the one move of a carriage return; none for a backspace).
 struct CharacterMoves {
   static constexpr std::size_t kMost = kMostGlyphBytes + 2;  // a glyph and its two pen-up moves
-  std::array<GlyphMove, kMost> moves{};
+  std::array<GlyphMove, kMost> moves;  // the first `count` of them
   std::size_t count = 0;
   const GlyphMove* begin() const { return moves.data(); }
   const GlyphMove* end() const { return moves.data() + count; }
@@ -150,7 +150,7 @@ class Driver {
   void set_pulse_listener(PulseListener* listener) { port_.set_pulse_listener(listener); }
   PulseListener* pulse_listener() const { return port_.pulse_listener(); }
   // What made the port fail, or null while it works (Port::failure).
-  std::exception_ptr port_failure() const { return port_.failure(); }
+  const std::exception_ptr& port_failure() const { return port_.failure(); }
 
  private:
   void step_pulse(std::uint8_t code);

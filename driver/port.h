@@ -102,7 +102,7 @@ class Port {
   // What made the port fail (a device that could not be written, say), or
   // null while it works. A failed port sends nothing more and ends every
   // move at once (kCut); it never throws. Whoever checks rethrows it.
-  virtual std::exception_ptr failure() const { return nullptr; }
+  const std::exception_ptr& failure() const { return failure_; }
 
   // The listener told after every whole pulse that a port makes one by one
   // (a real port, the real pace; a port that takes a move at once tells
@@ -114,9 +114,14 @@ class Port {
   void after_pulse() {
     if (pulse_listener_) pulse_listener_->between_pulses();
   }
+  // The port has failed by `failure` (the first failure is kept).
+  void fail(std::exception_ptr failure) {
+    if (!failure_) failure_ = std::move(failure);
+  }
 
  private:
   PulseListener* pulse_listener_ = nullptr;
+  std::exception_ptr failure_;
 };
 
 }  // namespace xy::driver

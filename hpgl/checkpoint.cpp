@@ -4,9 +4,9 @@
 
 namespace xy::hpgl {
 
-void Checkpoint::act_on_pending_stop() {
+void Checkpoint::act_on_requests() {
   if (const int signal = system::pending_stop_signal()) throw system::EmergencyStop{signal};
-  if (const std::exception_ptr failure = driver_.port_failure()) std::rethrow_exception(failure);
+  if (const std::exception_ptr& failure = driver_.port_failure()) std::rethrow_exception(failure);
   if (suspender && system::take_suspend_request()) suspend_here();
 }
 
@@ -91,8 +91,6 @@ void Checkpoint::settle_lowering() {
   lowering_owed_ = false;
   if (driver_.state().pen_bits & driver::kPenBit) driver_.lower_pen_where_it_stands();
 }
-
-void Checkpoint::after_operation() { act_on_pending_stop(); }
 
 void Checkpoint::pen_line_set() { lowering_owed_ = false; }
 

@@ -48,7 +48,9 @@
 #include "pc/keys.h"
 #include "screen/screen.h"
 #include "screen/status_rows.h"
+#include "system/signals.h"
 #include "system/suspender.h"
+#include "system/way_out.h"
 
 namespace xy::hpgl {
 
@@ -95,7 +97,7 @@ class Checkpoint final : public driver::PulseListener {
   void before_move();
   // After each operation of the driver: a stop signal or a failed port
   // unwinds.
-  void after_operation();
+  void after_operation() { act_on_pending_stop(); }
   // The pen line has just been set (drv_pen): a lowering the pause owes is
   // no longer due.
   void pen_line_set();
@@ -118,8 +120,13 @@ class Checkpoint final : public driver::PulseListener {
   enum class Outcome { kGoOn, kStop };
   // pause.cpp: the pause itself, and R's visit from it.
   Outcome pause();
-  // A stop signal or a failed port unwinds; a suspend is made.
-  void act_on_pending_stop();
+  // A stop signal or a failed port unwinds; a suspend is made. Reached
+  // between every two moves: what nothing asked for costs three loads.
+  void act_on_pending_stop() {
+    if (system::stop_requested() || driver_.port_failure() || system::suspend_requested())
+      act_on_requests();
+  }
+  void act_on_requests();
   void suspend_here();
   void note(screen::RunNote note);
   void clear_note();

@@ -96,19 +96,19 @@ driver::MoveEnd PlotterPort::step_pulses(std::uint8_t byte, std::uint16_t count,
       cut = system::stop_requested();
     }
   });
-  return cut || failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+  return cut || failure() ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
 }
 
 // Taken at once, or expanded into its pulses here (paced_line).
 driver::MoveEnd PlotterPort::step_line(const driver::StepLine& line, std::uint16_t count) {
-  if (failure_) return driver::MoveEnd::kCut;
+  if (failure()) return driver::MoveEnd::kCut;
   if (line.major == 0) return driver::MoveEnd::kWhole;
   if (writer_.takes_pulses()) return paced_line(line, count);
   guarded([&] {
     last_ = line.last_byte();
     each([&](auto& observer) { observer.line(line, count); });
   });
-  return failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+  return failure() ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
 }
 
 // The observers hear of the line as a whole at its end, or of the part made
@@ -124,9 +124,9 @@ driver::MoveEnd PlotterPort::paced_line(const driver::StepLine& line, std::uint1
       cut = system::stop_requested();
     });
   });
-  if (!cut && !failure_) {
+  if (!cut && !failure()) {
     guarded([&] { each_paced([](auto& observer) { observer.line_ends(true); }); });
-    return failure_ ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
+    return failure() ? driver::MoveEnd::kCut : driver::MoveEnd::kWhole;
   }
   try {
     each_paced([](auto& observer) { observer.line_ends(false); });

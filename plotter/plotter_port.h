@@ -58,7 +58,6 @@ class PlotterPort final : public driver::Port {
   driver::MoveEnd step_line(const driver::StepLine& line, std::uint16_t count) override;
   void pen_inserted(std::optional<int> pen) override;
   void homing(bool running) override;
-  std::exception_ptr failure() const override { return failure_; }
 
   // The drawing to keep of the mechanism's path (null: none). The one
   // before is settled first.
@@ -91,14 +90,14 @@ class PlotterPort final : public driver::Port {
   // The pulses of a paced move, the observers told of the line as a whole.
   driver::MoveEnd paced_line(const driver::StepLine& line, std::uint16_t count);
   // Runs `work` unless the port has failed; a failure it throws is kept
-  // (failure_) and ends the port's work.
+  // (Port::fail) and ends the port's work.
   template <class F>
   void guarded(F&& work) {
-    if (failure_) return;
+    if (failure()) return;
     try {
       work();
     } catch (...) {
-      failure_ = std::current_exception();
+      fail(std::current_exception());
     }
   }
   // Calls f on each observer in order: the others (the trace), then the
@@ -139,7 +138,6 @@ class PlotterPort final : public driver::Port {
   // The observers before the mechanism: the trace, if any.
   std::span<PortObserver*> others_;
   std::uint8_t last_ = 0;
-  std::exception_ptr failure_;
 };
 
 }  // namespace xy::plotter

@@ -21,7 +21,6 @@ namespace {
 int g_wake_read = -1;
 int g_wake_write = -1;
 std::atomic<bool> g_resized{false};
-std::atomic<bool> g_suspend{false};
 std::atomic<bool> g_continued{false};
 std::atomic<std::int64_t> g_first_stop_at{0};
 
@@ -76,7 +75,7 @@ void on_crash_signal(int signal) {
 void on_terminal_signal(int signal) {
   const int saved_errno = errno;
   if (signal == SIGWINCH) g_resized.store(true);
-  if (signal == SIGTSTP) g_suspend.store(true);
+  if (signal == SIGTSTP) g_suspend_requested.store(true);
   if (signal == SIGCONT) g_continued.store(true);
   wake_byte();
   errno = saved_errno;
@@ -170,12 +169,8 @@ SignalEvents take_signal_events() {
   return events;
 }
 
-bool suspend_requested() { return g_suspend.load(); }
-
-bool take_suspend_request() { return g_suspend.exchange(false); }
-
 void request_suspend() {
-  g_suspend.store(true);
+  g_suspend_requested.store(true);
   wake_byte();
 }
 

@@ -27,6 +27,8 @@
 
 #include <cstdint>
 
+#include "system/way_out.h"
+
 namespace xy::system {
 
 // Installs the handlers of the ways out and of SIGTSTP (every mode of the
@@ -56,9 +58,12 @@ struct SignalEvents {
 SignalEvents take_signal_events();
 
 // A suspend asked for (SIGTSTP) and not made yet.
-bool suspend_requested();
+inline bool suspend_requested() { return g_suspend_requested.load(std::memory_order_relaxed); }
 // Takes the request for the one who makes it: true when there was one.
-bool take_suspend_request();
+// Looked at between every two moves: the exchange only when one is there.
+inline bool take_suspend_request() {
+  return suspend_requested() && g_suspend_requested.exchange(false);
+}
 // A suspend asked for outside a signal handler: as if SIGTSTP had come.
 void request_suspend();
 

@@ -3,6 +3,7 @@
 namespace xy::system {
 
 std::atomic<int> g_stop_signal{0};
+std::atomic<bool> g_suspend_requested{false};
 
 namespace {
 std::atomic<bool> g_leaving{false};

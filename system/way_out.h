@@ -20,6 +20,8 @@ namespace xy::system {
 
 // The signal to act on, 0 while none is pending.
 extern std::atomic<int> g_stop_signal;
+// A suspend (SIGTSTP) asked for and not made yet (signals.h).
+extern std::atomic<bool> g_suspend_requested;
 
 inline bool stop_requested() { return g_stop_signal.load(std::memory_order_relaxed) != 0; }
 // The signal of the stop asked for, 0 while none is.

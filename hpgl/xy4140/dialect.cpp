@@ -48,11 +48,14 @@ std::uint64_t Interpreter::count_commands_left() {
 std::unique_ptr<Dialect> Interpreter::copy_over(PenMotion& motion, CommandReport& report) const {
   auto copy = std::make_unique<Interpreter>(motion, report, plot_file_);
   copy->state = state;
+  copy->bytes_read_ = bytes_read_;
   return copy;
 }
 
 void Interpreter::take_state_of(const Dialect& rehearsed) {
-  state = dynamic_cast<const Interpreter&>(rehearsed).state;
+  const auto& followed = dynamic_cast<const Interpreter&>(rehearsed);
+  state = followed.state;
+  bytes_read_ = followed.bytes_read_;
 }
 
 void Interpreter::take_pen_place(const PenPlace& place) {

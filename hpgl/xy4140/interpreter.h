@@ -59,10 +59,10 @@ class Interpreter final : public Dialect {
   InterpreterState state;
 
   // The dialect's side of a drawing run (dialect.h).
-  void begin_run() override {}
+  void begin_run() override { bytes_read_ = 0; }
   bool next_command() override;
   void execute_command() override;
-  long bytes_taken() const override { return plot_file_.position(); }
+  long bytes_taken() const override { return static_cast<long>(bytes_read_); }
   void end_run() override {}
   void ended_between_moves(CarriagePlace carriage) override;
   // The commands from the file's position to its end, read but not
@@ -118,6 +118,7 @@ class Interpreter final : public Dialect {
   CommandReport* report_;
   system::InputFile& plot_file_;
   std::uint64_t text_bytes_ = 0;  // taken from the file by the last read_command
+  std::uint64_t bytes_read_ = 0;  // taken since the run began
   // True when every number of the last parse_params was a whole number of
   // fewer than 2^24 units, written without a point or an exponent: its
   // place in steps is then (units + 2) >> 2, exactly what rounding its

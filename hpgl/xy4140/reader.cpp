@@ -54,6 +54,7 @@ int Interpreter::read_command() {
   text_bytes_ = 0;
   const int result = collect_command();
   state.cmd_buf[state.cmd_length] = '\0';
+  bytes_read_ += text_bytes_;
   return result;
 }
 
