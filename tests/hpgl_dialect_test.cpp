@@ -13,80 +13,15 @@
 
 #include "app/application.h"
 #include "console/program.h"
-#include "console/script_keys.h"
-#include "fakes/move_recorder.h"
+#include "fakes/dialect_rig.h"
 #include "fakes/rig.h"
 
 namespace xy {
 namespace {
 
-using testing::MoveRecorder;
-
-// The keyboard of a batch run that also notes the prompt rows whenever a
-// key is read (the pen change, new paper).
-class PromptKeys : public console::BatchKeys {
- public:
-  explicit PromptKeys(const pc::ScreenModel& screen) : screen_(screen) {}
-  std::uint16_t read_key() override {
-    std::string rows;
-    for (int row : {23, 24}) {
-      for (int column = 10; column < 50; ++column) rows.push_back(static_cast<char>(screen_.at(column, row).character));
-      while (!rows.empty() && rows.back() == ' ') rows.pop_back();
-      rows += row == 23 ? " / " : "";
-    }
-    prompts.push_back(rows);
-    return console::BatchKeys::read_key();
-  }
-  std::vector<std::string> prompts;
-
- private:
-  const pc::ScreenModel& screen_;
-};
-
-struct DialectRig {
-  explicit DialectRig(std::int32_t width = 4200, std::int32_t height = 2970) {
-    program.dialect = console::DialectName::kHpgl;
-    program.hpgl_dialect.travel = {width, height};
-    program.driver.settings.step_delay = 4000;
-    program.driver.settings.pen_delay = 18000;
-    program.screen.reset_window();
-    program.hpgl_dialect.page_started = [this](int page) { pages_started.push_back(page); };
-    port.watch(program.driver);
-  }
-  // The moves of one drawing run of `drawing`, as "U x,y D x,y ...".
-  std::string draw(const std::string& drawing) {
-    program.plot_file.open_bytes(drawing);
-    program.run_drawing();
-    std::string text;
-    for (const auto& move : port.moves) {
-      if (!text.empty()) text += ' ';
-      text += (move.pen_down ? "D" : "U") + std::to_string(move.x) + "," + std::to_string(move.y);
-    }
-    return text;
-  }
-
-  MoveRecorder port;
-  pc::ScreenModel screen;
-  PromptKeys keys{screen};
-  console::Program program{port, screen, keys};
-  std::vector<int> pages_started;
-};
-
-struct Case {
-  const char* name;
-  std::string drawing;
-  const char* moves;
-  std::int32_t width = 4200, height = 2970;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DialectRig rig(c.width, c.height);
-    EXPECT_EQ(rig.draw(c.drawing), c.moves);
-    EXPECT_EQ(rig.program.interpreter.counters.unknown, 0u);
-  }
-}
+using testing::Case;
+using testing::check;
+using testing::DialectRig;
 
 TEST(HpglDialect, Syntax) {
   check({

@@ -169,12 +169,19 @@ class Interpreter {
   void physical_pen(bool down);
   void start_page_if_due();
   // arcs.cpp
+  // The signs of the user's X and Y on paper: -1 where SC mirrors an axis.
+  Point user_axes() const;
+  // The point at `angle` (radians, from the user's +X toward their +Y).
+  Point on_circle(Point centre, double radius, double angle) const;
+  // The angle of `p` about `centre`, as on_circle reckons it.
+  double user_angle(Point centre, Point p) const;
   double chord_angle(double parameter, double radius) const;
   void arc_around(Point centre, double sweep_degrees, double chord_parameter);
   void circle_at(Point centre, double radius, double chord_parameter);
   void arc_through(Point middle, Point end, double chord_parameter);
   // polygons.cpp
   void add_corner(Point p, bool starts_subpath);
+  void close_subpath();
   void edge_polygon(const Polygon& polygon);
   void fill_polygon(const Polygon& polygon);
   void hatch(const Polygon& polygon, double spacing, double angle_degrees);

@@ -68,12 +68,14 @@ struct LabelStyle {
 };
 
 // The polygon buffer of PM, RA, EA, WG and their like: its corners with
-// the subpath each belongs to. Bounded: corners beyond the capacity are
-// dropped.
+// the subpath each belongs to, and whether the edge into each was defined
+// with the pen down (EP draws those alone; a fill closes every subpath).
+// Bounded: corners beyond the capacity are dropped.
 struct Polygon {
   struct Corner {
     Point at;
     bool starts_subpath;
+    bool pen_down = true;  // the edge from the corner before
   };
   std::vector<Corner> corners;
   bool open = false;       // polygon mode is on (PM0 until PM2)
