@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/port.h"
 #include "fakes/dialect_rig.h"
 
 namespace xy {
 namespace {
 
 using testing::check;
+using testing::DialectRig;
 
 TEST(HpglGeneratorConstructs, OpenPathsStayOpen) {
   check({
@@ -62,6 +64,51 @@ TEST(HpglGeneratorConstructs, ArcsFollowTheUserAxes) {
        "IN;IP0,4000,4000,0;SC0,10,0,10;PA0,0;EA5,5;",
        "U0,1000 D500,1000 D500,500 D0,500 D0,1000"},
   });
+}
+
+// PS0 to PS4 alone are the 7475A's paper-size codes; any other PS gives
+// HP-GL/2's lengths in plotter units.
+TEST(HpglGeneratorConstructs, PaperSizes) {
+  check({
+      {"PS4 is the A4 sheet, not a length of 4 units", "PS4;PA0,400;PD20000,400;", "U0,100 D2970,100"},
+      {"PS4 leaves P1 and P2", "PS4;SC0,1,0,1;PA1,1;", "U2500,1875"},
+      {"PS0 is the A3 sheet, on a larger travel", "PS0;PA0,400;PD40000,400;", "U0,100 D4200,100", 6000, 4000},
+      {"PS3 is the large sheet too", "PS3;PA0,400;PD40000,400;", "U0,100 D4200,100", 6000, 4000},
+      {"a length alone keeps the travel's other side", "PS4000;PA400,11000;PD400,20000;", "U100,2750 D100,2970"},
+      {"a length of 4 with a width is HP-GL/2's", "PS4,4;PA0,0;PD400,0;", "D1,0"},
+      {"PS2.5 is a length", "PS2.5;PA0,0;PD400,0;", "D1,0"},
+  });
+}
+
+// UL index, pieces: the pattern LT index then draws, in percent of its
+// length, pen down and up in turn.
+TEST(HpglGeneratorConstructs, UserLineTypes) {
+  check({
+      {"1.6 mm dashes every 4 mm", "IN;SP1;UL1,40,60;LT1,4,1;PA0,400;PD800,400;",
+       "U0,100 D16,100 U40,100 D56,100 U80,100 D96,100 U120,100 D136,100 U160,100 D176,100"},
+      {"pieces scaled to their sum", "UL1,2,3;LT1,4,1;PA0,400;PD160,400;", "U0,100 D16,100"},
+      {"adaptive: the user's pattern stretched to fit", "UL2,25,75;LT-2,10,1;PA0,400;PD600,400;",
+       "U0,100 D19,100 U75,100 D94,100"},
+      {"UL index alone: the type's own pattern again", "UL2,25,75;UL2;LT2,10,1;PA0,400;PD800,400;",
+       "U0,100 D50,100 U100,100 D150,100"},
+      {"UL; all of them", "UL2,25,75;UL;LT2,10,1;PA0,400;PD800,400;", "U0,100 D50,100 U100,100 D150,100"},
+      {"a pattern of no length changes nothing", "UL2,0,0;LT2,10,1;PA0,400;PD800,400;",
+       "U0,100 D50,100 U100,100 D150,100"},
+      {"IN brings the types back", "UL2,25,75;IN;LT2,10,1;PA0,400;PD800,400;",
+       "U0,100 D50,100 U100,100 D150,100"},
+  });
+}
+
+// A user's piece of length 0 is a dot: the pen lowered where the stroke
+// has come to, once a pattern.
+TEST(HpglGeneratorConstructs, AUserPieceOfNoLengthIsADot) {
+  DialectRig rig;
+  EXPECT_EQ(rig.draw("UL3,0,100;LT3,10,1;PA0,400;PD800,400;"), "U0,100 U100,100");
+  int lowered_in_place = 0;
+  const auto& events = rig.port.events;
+  for (std::size_t i = 0; i + 1 < events.size(); ++i)
+    if (events[i] == testing::out(driver::kPenBit) && events[i + 1] == testing::wait(18000)) ++lowered_in_place;
+  EXPECT_EQ(lowered_in_place, 2) << "a dot at 0 and at 10 mm";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr Entry kCommands[] = {
     {"PA", &Interpreter::cmd_pa}, {"PR", &Interpreter::cmd_pr}, {"PU", &Interpreter::cmd_pu},
     {"PD", &Interpreter::cmd_pd}, {"PE", &Interpreter::cmd_pe}, {"BZ", &Interpreter::cmd_bz},
     {"BR", &Interpreter::cmd_br}, {"LT", &Interpreter::cmd_lt},
+    {"UL", &Interpreter::cmd_ul},
     // Arcs and circles
     {"AA", &Interpreter::cmd_aa}, {"AR", &Interpreter::cmd_ar}, {"CI", &Interpreter::cmd_ci},
     {"CT", &Interpreter::cmd_ct}, {"AT", &Interpreter::cmd_at}, {"RT", &Interpreter::cmd_rt},
@@ -53,7 +54,7 @@ constexpr Entry kCommands[] = {
     {"NR", &Interpreter::cmd_ignore}, {"BP", &Interpreter::cmd_ignore}, {"LA", &Interpreter::cmd_ignore},
     {"WU", &Interpreter::cmd_ignore}, {"PC", &Interpreter::cmd_ignore}, {"NP", &Interpreter::cmd_ignore},
     {"TR", &Interpreter::cmd_ignore}, {"MC", &Interpreter::cmd_ignore}, {"PP", &Interpreter::cmd_ignore},
-    {"CR", &Interpreter::cmd_ignore}, {"UL", &Interpreter::cmd_ignore}, {"RF", &Interpreter::cmd_ignore},
+    {"CR", &Interpreter::cmd_ignore}, {"RF", &Interpreter::cmd_ignore},
     {"SV", &Interpreter::cmd_ignore}, {"QL", &Interpreter::cmd_ignore},
     {"MG", &Interpreter::cmd_ignore}, {"EC", &Interpreter::cmd_ignore},
     {"FR", &Interpreter::cmd_ignore}, {"AP", &Interpreter::cmd_ignore}, {"AS", &Interpreter::cmd_ignore},

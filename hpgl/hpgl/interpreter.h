@@ -92,6 +92,7 @@ class Interpreter {
   void cmd_rt();
   // Line types (line_types.cpp).
   void cmd_lt();
+  void cmd_ul();
   // Polygons and fills (polygons.cpp).
   void cmd_pm();
   void cmd_ep();

@@ -3,6 +3,8 @@
 // values IN gives. Positions are plotter units (40 to a millimetre) in the
 // drawing's frame, the plotter's own frame turned by RO.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,6 +52,17 @@ struct LineType {
   double length = 4.0;   // percent of the P1-P2 diagonal, or mm when absolute
   bool absolute = false; // LT's third parameter 1: length in mm
   double phase = 0.0;    // plotter units into the pattern
+};
+
+// UL: the user's patterns for LT 1 to 8, each the lengths of its pieces in
+// percent of the whole, pen down and pen up in turn; empty: HP-GL/2's own.
+struct UserLineTypes {
+  static constexpr std::size_t kMostPieces = 20;
+  struct Pattern {
+    std::array<double, kMostPieces> pieces{};
+    std::size_t count = 0;
+  };
+  std::array<Pattern, 8> patterns;
 };
 
 struct LabelStyle {
@@ -105,6 +118,7 @@ struct DialectState {
   Scaling scaling;
   PenState pen;
   LineType line;
+  UserLineTypes user_lines;
   LabelStyle label;
   Polygon polygon;
   FillStyle fill;
