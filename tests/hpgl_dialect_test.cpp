@@ -130,7 +130,7 @@ TEST(HpglDialect, Labels) {
       {"clipped at the travel's edge", "SI0.4,0.6;PA400,-120;LB/\x03", "U100,0 U120,0 D140,30 U160,0"},
       {"DT sets the terminator", "DT*;SI0.4,0.6;PA400,400;LB/*", "U100,100 D140,160 U160,100"},
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},
-      {"other codes are the box glyph", "SI0.4,0.6;PA400,400;LB\xc1\x03",
+      {"127 is the box glyph", "SI0.4,0.6;PA400,400;LB\x7f\x03",
        "U100,100 U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
       {"DV1 stacks downwards, its lines go to the left", "SI0.4,0.6;DV1;PA800,2000;LB//\r\n/\x03",
        "U200,500 D240,560 U200,380 D240,440 U140,500 D180,560 U140,380"},

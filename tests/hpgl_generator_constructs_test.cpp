@@ -111,5 +111,66 @@ TEST(HpglGeneratorConstructs, AUserPieceOfNoLengthIsADot) {
   EXPECT_EQ(lowered_in_place, 2) << "a dot at 0 and at 10 mm";
 }
 
+// SI0.4,0.6: a character 40 steps wide and 60 high (the cap height), the
+// next cell 60 steps on, a line 120 steps down. "/" draws from its cell's
+// origin to its top right corner; "|" is a line at the middle of the cell
+// from below the baseline.
+TEST(HpglGeneratorConstructs, Labels) {
+  check({
+      {"CR returns to the carriage-return point LO and the label's start set",
+       "SI0.4,0.6;PA2000,1000;LO18;LB/\r\x03PD2000,3000;", "U500,250 U440,220 D480,280 U500,250 D500,750"},
+      {"each line after a CR placed by LO as a label of its own", "SI0.4,0.6;LO7;PA2000,1000;LB//\r\n/\x03",
+       "U500,250 U400,250 D440,310 U460,250 D500,310 U460,130 D500,190 U520,130"},
+      {"DI sets the carriage-return point", "SI0.4,0.6;PA400,800;LB/\x03" "DI;LB\r\n/\x03",
+       "U100,200 D140,260 U160,200 U160,80 D200,140 U220,80"},
+      {"SD's height in points: cap height 0.7 of it", "SD4,20;SS;PA400,400;LB/\x03", "U100,100 D134,149 U152,100"},
+      {"SD's pitch in characters an inch", "SD3,10;PA400,400;LB/\x03", "U100,100 D117,124 U125,100"},
+      {"SI overrides the font's size", "SD4,20;SI0.4,0.6;PA400,400;LB/\x03", "U100,100 D140,160 U160,100"},
+      {"SI; gives the font's size back", "SD4,20;SI0.4,0.6;SI;PA400,400;LB/\x03", "U100,100 D134,149 U152,100"},
+      {"AD's size only once SA selects it", "AD4,20;PA400,400;LB/\x03" "SA;PA400,400;LB/\x03",
+       "U100,100 D119,128 U128,100 U100,100 D134,149 U152,100"},
+      {"SS selects the standard font again", "SD4,20;AD3,10;SA;SS;PA400,400;LB/\x03", "U100,100 D134,149 U152,100"},
+      {"proportional: each glyph its own width and half a width on", "SD2,1;SI0.4,0.6;PA400,400;LB|/\x03",
+       "U100,100 U100,90 D100,160 U120,100 D160,160 U180,100"},
+      {"fixed: every glyph in a cell of 1.5 widths", "SI0.4,0.6;PA400,400;LB|/\x03",
+       "U100,100 U120,90 D120,160 U160,100 D200,160 U220,100"},
+      {"proportional and right-aligned: the ink ends at the pen", "SD2,1;SI0.4,0.6;LO7;PA2000,400;LB|/\x03",
+       "U500,100 U440,90 D440,160 U460,100 D500,160 U520,100"},
+      {"proportional, right-aligned at the top, offset", "SD2,1;SI0.4,0.6;LO19;PA2000,400;LB|/\x03",
+       "U500,100 U420,0 D420,70 U440,10 D480,70 U500,10"},
+  });
+}
+
+// The same label written with codes beyond ASCII and in ASCII draws the
+// same strokes.
+TEST(HpglGeneratorConstructs, LabelCodesBeyondAscii) {
+  struct Row {
+    const char* name;
+    std::string written, same_as;
+  };
+  const Row rows[] = {
+      {"Roman-8 letters without their accents", "\xc1\xb4\xb6\xeb\xd2", "eCNSO"},
+      {"Roman-8 ß", "\xde", "ss"},
+      {"Roman-8 signs: the long dash, micro, pound", "\xf6\xf3\xbb", "-uL"},
+      {"Roman-8 codes without a character are blank cells", "A\x9f\xff" "B", "A  B"},
+      {"Roman-8 degree and plus-minus as in UTF-8", "\xb3\xfe", "°±"},
+      {"UTF-8: a Czech pangram as its transliteration", "Příliš žluťoučký kůň úpěl ďábelské ódy",
+       "Prilis zlutoucky kun upel dabelske ody"},
+      {"UTF-8: typographic quotes and dashes", "„a“ ‚b‘ –", "\"a\" ,b' -"},
+      {"UTF-8: no byte of a character is a control", "xčx", "xcx"},
+      {"not UTF-8: each byte in Roman-8", "\xc3\x28", "u("},
+      {"ISO 8859-1 where SD asks for it", "\x1b", "\x1b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DialectRig written, same_as;
+    EXPECT_EQ(written.draw("SI0.4,0.6;PA400,400;LB" + row.written + "\x03"),
+              same_as.draw("SI0.4,0.6;PA400,400;LB" + row.same_as + "\x03"));
+  }
+  DialectRig latin1, ascii, box, degree;
+  EXPECT_EQ(latin1.draw("SD1,14;PA400,400;LB\xe9\xdf\x03"), ascii.draw("PA400,400;LBess\x03"));
+  EXPECT_NE(degree.draw("PA400,400;LB\xb3\x03"), box.draw("PA400,400;LB\x7f\x03")) << "the font's own degree";
+}
+
 }  // namespace
 }  // namespace xy

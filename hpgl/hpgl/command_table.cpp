@@ -41,9 +41,9 @@ constexpr Entry kCommands[] = {
     {"LO", &Interpreter::cmd_lo}, {"ES", &Interpreter::cmd_es}, {"SL", &Interpreter::cmd_sl},
     {"CP", &Interpreter::cmd_cp}, {"DT", &Interpreter::cmd_dt}, {"SM", &Interpreter::cmd_sm},
     {"BL", &Interpreter::cmd_bl}, {"PB", &Interpreter::cmd_pb}, {"CO", &Interpreter::cmd_co},
-    // Character sets: the ASCII range of every set is drawn (labels.cpp)
-    {"CS", &Interpreter::cmd_ignore}, {"CA", &Interpreter::cmd_ignore}, {"SS", &Interpreter::cmd_ignore},
-    {"SA", &Interpreter::cmd_ignore}, {"SD", &Interpreter::cmd_ignore}, {"AD", &Interpreter::cmd_ignore},
+    // Fonts and character sets (fonts.cpp, label_text.cpp)
+    {"CS", &Interpreter::cmd_ignore}, {"CA", &Interpreter::cmd_ignore}, {"SS", &Interpreter::cmd_ss},
+    {"SA", &Interpreter::cmd_sa}, {"SD", &Interpreter::cmd_sd}, {"AD", &Interpreter::cmd_ad},
     {"FN", &Interpreter::cmd_ignore}, {"TD", &Interpreter::cmd_ignore}, {"LM", &Interpreter::cmd_ignore},
     // Pens, speed, pages
     {"SP", &Interpreter::cmd_sp}, {"VS", &Interpreter::cmd_vs}, {"PG", &Interpreter::cmd_pg},

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "screen/screen.h"
 #include "driver/driver.h"
@@ -33,6 +34,22 @@ namespace xy::hpgl::hpgl {
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
   std::int32_t width = 4200, height = 2970;
+};
+
+// One character of a label: a control the text holds (a carriage return,
+// line feed or backspace; other controls take no room) or a glyph of the
+// stroke font, 16 to 127.
+struct LabelCharacter {
+  std::uint8_t code = 0;
+  bool glyph = false;
+};
+
+// The room a glyph takes along the label's run, plotter units: from its
+// cell's origin to the next, the width of its strokes (where a line's length
+// ends), and how far its strokes are moved back (proportional spacing
+// starts each glyph where its ink begins).
+struct LabelCell {
+  double advance = 0, body = 0, shift = 0;
 };
 
 class Interpreter {
@@ -121,6 +138,11 @@ class Interpreter {
   void cmd_sm();
   void cmd_bl();
   void cmd_pb();
+  // Fonts (fonts.cpp).
+  void cmd_sd();
+  void cmd_ad();
+  void cmd_ss();
+  void cmd_sa();
   // Pens, speed and pages (pens.cpp).
   void cmd_sp();
   void cmd_vs();
@@ -189,13 +211,22 @@ class Interpreter {
   void rectangle(Point corner, bool fill);
   void wedge(bool fill);
   // labels.cpp
-  void draw_label_text(const std::string& text);
+  void draw_label_text(const std::vector<LabelCharacter>& text);
   std::string read_label();
   void label(const std::string& text);
   void draw_character(unsigned char code, Point at);
   Point run_vector() const;
   double label_width() const;
   double label_height() const;
+  // label_text.cpp: the label's bytes as controls and the font's glyphs.
+  std::vector<LabelCharacter> label_characters(const std::string& text) const;
+  // fonts.cpp
+  const FontDesign& selected_font() const;
+  // The selected font's width and cap height when its design gives a size
+  // and no SI or SR has.
+  std::optional<Point> font_size() const;
+  // The room a character takes along the run (labels.cpp).
+  LabelCell cell_of(const LabelCharacter& character) const;
   // pens.cpp
   void ask(const char* first_row);
 

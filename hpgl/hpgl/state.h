@@ -65,8 +65,24 @@ struct UserLineTypes {
   std::array<Pattern, 8> patterns;
 };
 
+// SD (the standard font) or AD (the alternate) as the drawing designs it.
+// Every label is drawn in the stroke font; a design gives its size,
+// spacing and character set.
+struct FontDesign {
+  static constexpr int kRoman8 = 277;  // HP Roman-8, "8U"
+  static constexpr int kLatin1 = 14;   // ISO 8859-1, "0N"
+  int character_set = kRoman8;  // kind 1
+  bool proportional = false;    // kind 2: 1 proportional, 0 fixed
+  double pitch = 0;             // kind 3: characters per inch; 0 not given
+  double height = 0;            // kind 4: points; 0 not given
+};
+
 struct LabelStyle {
   double width = 0.187 * 400, height = 0.269 * 400;  // plotter units (SI 0.187,0.269 cm)
+  // SI or SR gave the size; else a font whose design has a size (SD, AD) sets it.
+  bool size_given = false;
+  FontDesign standard, alternate;
+  bool alternate_selected = false;  // SA; SS selects the standard font
   bool relative_size = true;  // SR: percent of P2 - P1
   double relative_width = 0.75, relative_height = 1.5;
   double run = 1, rise = 0;   // direction, DI/DR
