@@ -7,6 +7,8 @@
 
 #include "console/drawing_progress.h"
 #include "driver/port.h"
+#include "hpgl/hpgl/interpreter.h"
+#include "system/input_file.h"
 
 namespace xy::app {
 namespace {
@@ -77,6 +79,67 @@ std::string unknown_list(const std::map<std::string, std::uint64_t>& before,
   return list;
 }
 
+// The marks of HP-GL/2 at the head of the drawing file, as "ESC E, BP":
+// PCL's reset, the switch into HP-GL/2 (ESC % n B) and BP, the first command
+// of an HP-GL/2 picture. The file is read from its start and rewound.
+std::string hpgl2_marks(system::InputFile& file) {
+  constexpr int kHead = 4096;  // bytes looked at: a wrapper and BP come first
+  constexpr int kEscape = 0x1B;
+  bool reset = false, enter = false, begin_plot = false;
+  bool command_start = true;  // the next letter would begin a command
+  file.rewind();
+  for (int i = 0, c = file.next_byte(); i < kHead && c >= 0; ++i, c = file.next_byte()) {
+    if (c == kEscape) {
+      c = file.next_byte();
+      if (c == 'E') reset = true;
+      if (c == '%') {
+        do c = file.next_byte();
+        while (c == '-' || (c >= '0' && c <= '9'));
+        if (c == 'B') enter = true;
+      }
+      command_start = true;
+      continue;
+    }
+    if (command_start && (c == 'B' || c == 'b')) {
+      const int second = file.next_byte();
+      if (second == 'P' || second == 'p') begin_plot = true;
+      c = second;
+    }
+    command_start = c == ';' || c == ' ' || c == '\r' || c == '\n' || c == '\t';
+  }
+  file.rewind();
+  std::string marks;
+  for (const auto& [found, name] : {std::pair{reset, "ESC E"}, std::pair{enter, "ESC %0B"}, std::pair{begin_plot, "BP"}}) {
+    if (!found) continue;
+    if (!marks.empty()) marks += ", ";
+    marks += name;
+  }
+  return marks;
+}
+
+// The run's unknown commands that the hpgl dialect knows, with their count:
+// the names of the most frequent few, in the order of their names.
+std::pair<std::string, std::uint64_t> known_to_hpgl(const Figures& before, const Figures& after) {
+  constexpr std::size_t kNamed = 6;
+  std::vector<std::pair<std::string, std::uint64_t>> known;
+  std::uint64_t commands = 0;
+  for (const auto& [mnemonic, count] : after.unknown_by_mnemonic) {
+    const auto earlier = before.unknown_by_mnemonic.find(mnemonic);
+    const std::uint64_t run = count - (earlier == before.unknown_by_mnemonic.end() ? 0 : earlier->second);
+    if (run == 0 || mnemonic.size() != 2) continue;
+    const auto upper = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+    if (!hpgl::hpgl::Interpreter::handler_of({upper(mnemonic[0]), upper(mnemonic[1])})) continue;
+    known.emplace_back(mnemonic, run);
+    commands += run;
+  }
+  std::stable_sort(known.begin(), known.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (known.size() > kNamed) known.resize(kNamed);
+  std::sort(known.begin(), known.end());
+  std::string names;
+  for (const auto& entry : known) names += (names.empty() ? "" : ", ") + entry.first;
+  return {names, commands};
+}
+
 }  // namespace
 
 Figures figures_of(const console::Program& program, const plotter::Mechanism& mechanism) {
@@ -90,6 +153,7 @@ Figures figures_of(const console::Program& program, const plotter::Mechanism& me
   f.wait_periods = program.driver.counters.wait_periods;
   f.lost_x = mechanism.lost_x();
   f.lost_y = mechanism.lost_y();
+  f.drawn = !mechanism.drawing_bounds().empty;
   return f;
 }
 
@@ -109,9 +173,19 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
   print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
 }
 
-void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
+void print_dialect_hint(std::FILE* err, console::Program& program, const Figures& before,
                         const Figures& after) {
   if (program.dialect != console::DialectName::kXy4140) return;
+  // A PCL-wrapped or HP-GL/2 file: the xy4140 dialect reads its escape
+  // sequences as texts that run to a ':', and draws nothing of it.
+  if (!after.drawn) {
+    const std::string marks = hpgl2_marks(program.plot_file);
+    if (!marks.empty()) {
+      std::fprintf(err, "xy4140: the drawing is HP-GL/2 (%s) and drew nothing: try --dialect hpgl\n",
+                   marks.c_str());
+      return;
+    }
+  }
   // Commands of full HP-GL and HP-GL/2 that no drawing for the XY 4140 holds.
   static constexpr const char* kFullHpgl[] = {"IN", "DF", "IP", "IR", "SC", "IW", "RO", "PE",
                                               "LT", "EA", "ER", "RA", "RR", "EW", "WG", "PM",
@@ -126,6 +200,10 @@ void print_dialect_hint(std::FILE* err, const console::Program& program, const F
     if (!found.empty()) found += ", ";
     found += mnemonic;
   }
+  // Most of the commands unknown here and known to the hpgl dialect: the
+  // drawing is HP-GL of another plotter, whatever its names.
+  const auto [known_names, known_commands] = known_to_hpgl(before, after);
+  if (known_commands * 2 > after.commands - before.commands) found = known_names;
   // IN and DF alone (resets many files for any plotter begin with) are no
   // sign: such a file draws as it should.
   if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return;

@@ -257,13 +257,24 @@ TEST(HpglDialect, TheXy4140DialectHintsAtAFullHpglDrawing) {
     const char* name;
     const char* drawing;
     std::vector<std::string> options;
-    const char* err;
+    std::string err;
   };
+  const std::string drawing_name = (std::filesystem::path(::testing::TempDir()) / "xy4140_hpgl_hint.hpgl").string();
   const HintCase cases[] = {
       {"SC and IN unknown", "IN;SC0,1,0,1;PA1,1;", {},
        "xy4140: the drawing holds commands of a full HP-GL plotter (IN, SC): try --dialect hpgl\n"},
       {"IN alone is no sign", "IN;PA40,40;PD;PA80,40;PU;", {}, ""},
       {"the hpgl dialect knows them", "IN;SC0,1,0,1;PA1,1;", {"--dialect", "hpgl"}, ""},
+      {"HP-GL/2 in PCL that draws nothing", "\x1b" "E\x1b%0BIN;SP1;PA0,0;PD400,0;\x1b%0A\x1b" "E", {},
+       "xy4140: warning: " + drawing_name + " holds no command; nothing was drawn\n"
+       "xy4140: the drawing is HP-GL/2 (ESC E, ESC %0B) and drew nothing: try --dialect hpgl\n"},
+      {"BP first in a file that draws nothing", "BP;IN;SC0,1,0,1;PU;", {},
+       "xy4140: the drawing is HP-GL/2 (BP) and drew nothing: try --dialect hpgl\n"},
+      {"BP elsewhere", "IN;PA40,40;PD;PA80,40;PU;LBBP\x03", {}, ""},
+      {"most commands unknown and known to the hpgl dialect", "PW0.3;NP8;LA1,4;WU0;TR0;PU40,40;PD80,40;", {},
+       "xy4140: the drawing holds commands of a full HP-GL plotter (LA, NP, PW, TR, WU): try --dialect hpgl\n"},
+      {"a few of them are no sign", "PW0.3;PU40,40;PD80,40;PU;", {}, ""},
+      {"nor are commands no dialect knows", "XX;YY;ZZ;PA40,40;PD80,40;", {}, ""},
   };
   for (const HintCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,14 @@ namespace {
 using testing::check;
 using testing::DialectRig;
 
+TEST(HpglGeneratorConstructs, Reading) {
+  check({
+      {"BP's picture name is a string", "BP1,\"HANDOUT\",2,1;PA40,40;PD80,40;", "U10,10 D20,10"},
+      {"BP without a name", "BP;PA40,40;PD80,40;", "U10,10 D20,10"},
+      {"a name with a semicolon in it", "BP1,\"A;PD0,0\";PA40,40;PD80,40;", "U10,10 D20,10"},
+  });
+}
+
 TEST(HpglGeneratorConstructs, OpenPathsStayOpen) {
   check({
       {"PU before PM2: the closing edge is not drawn, an open L",

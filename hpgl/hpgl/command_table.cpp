@@ -51,7 +51,7 @@ constexpr Entry kCommands[] = {
     // Tick marks
     {"XT", &Interpreter::cmd_xt}, {"YT", &Interpreter::cmd_yt}, {"TL", &Interpreter::cmd_tl},
     // Accepted, nothing to show on a pen plotter
-    {"NR", &Interpreter::cmd_ignore}, {"BP", &Interpreter::cmd_ignore}, {"LA", &Interpreter::cmd_ignore},
+    {"NR", &Interpreter::cmd_ignore}, {"BP", &Interpreter::cmd_bp}, {"LA", &Interpreter::cmd_ignore},
     {"WU", &Interpreter::cmd_ignore}, {"PC", &Interpreter::cmd_ignore}, {"NP", &Interpreter::cmd_ignore},
     {"TR", &Interpreter::cmd_ignore}, {"MC", &Interpreter::cmd_ignore}, {"PP", &Interpreter::cmd_ignore},
     {"CR", &Interpreter::cmd_ignore}, {"RF", &Interpreter::cmd_ignore},
@@ -103,6 +103,24 @@ Interpreter::Handler Interpreter::handler_of(Mnemonic mnemonic) {
 }
 
 void Interpreter::cmd_ignore() {}
+
+// BP kind, value ...: HP-GL/2's begin plot. Its settings (copies, the
+// file's disposition, turning) mean nothing on a pen plotter; kind 1's value
+// is the picture's name in quotes, a string, not commands.
+void Interpreter::cmd_bp() {
+  for (;;) {
+    int c = reader_.next_byte();
+    while (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') c = reader_.next_byte();
+    if (c == '"') {
+      do c = reader_.next_byte();
+      while (c >= 0 && c != '"');
+      continue;
+    }
+    reader_.put_back(c);
+    double ignored;
+    if (!reader_.next_number(ignored)) return;
+  }
+}
 
 // CO "text": a comment, its text in quotes (or, as some files write it,
 // without them up to the ';').

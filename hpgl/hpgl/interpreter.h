@@ -92,6 +92,7 @@ class Interpreter {
   void cmd_ps();
   void cmd_ignore();  // accepted, nothing a pen plotter could show
   void cmd_co();      // a comment: skipped
+  void cmd_bp();      // begin plot: its picture name is a string
   // Lines (lines.cpp) and encoded polylines (encoded.cpp).
   void cmd_pa();
   void cmd_pr();
