@@ -120,7 +120,8 @@ TEST(HpglGeneratorConstructs, AUserPieceOfNoLengthIsADot) {
 }
 
 // SI0.4,0.6: a character 40 steps wide and 60 high (the cap height), the
-// next cell 60 steps on, a line 120 steps down. "/" draws from its cell's
+// next cell 60 steps on (proportional: the glyph's own width and 10 steps),
+// a line 120 steps down. "/" draws from its cell's
 // origin to its top right corner; "|" is a line at the middle of the cell
 // from below the baseline.
 TEST(HpglGeneratorConstructs, Labels) {
@@ -138,14 +139,14 @@ TEST(HpglGeneratorConstructs, Labels) {
       {"AD's size only once SA selects it", "AD4,20;PA400,400;LB/\x03" "SA;PA400,400;LB/\x03",
        "U100,100 D119,128 U128,100 U100,100 D134,149 U152,100"},
       {"SS selects the standard font again", "SD4,20;AD3,10;SA;SS;PA400,400;LB/\x03", "U100,100 D134,149 U152,100"},
-      {"proportional: each glyph its own width and half a width on", "SD2,1;SI0.4,0.6;PA400,400;LB|/\x03",
-       "U100,100 U100,90 D100,160 U120,100 D160,160 U180,100"},
+      {"proportional: each glyph its own width and a quarter width on", "SD2,1;SI0.4,0.6;PA400,400;LB|/\x03",
+       "U100,100 U100,90 D100,160 U110,100 D150,160 U160,100"},
       {"fixed: every glyph in a cell of 1.5 widths", "SI0.4,0.6;PA400,400;LB|/\x03",
        "U100,100 U120,90 D120,160 U160,100 D200,160 U220,100"},
       {"proportional and right-aligned: the ink ends at the pen", "SD2,1;SI0.4,0.6;LO7;PA2000,400;LB|/\x03",
-       "U500,100 U440,90 D440,160 U460,100 D500,160 U520,100"},
+       "U500,100 U450,90 D450,160 U460,100 D500,160 U510,100"},
       {"proportional, right-aligned at the top, offset", "SD2,1;SI0.4,0.6;LO19;PA2000,400;LB|/\x03",
-       "U500,100 U420,0 D420,70 U440,10 D480,70 U500,10"},
+       "U500,100 U430,0 D430,70 U440,10 D480,70 U490,10"},
   });
 }
 

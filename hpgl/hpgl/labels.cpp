@@ -7,8 +7,9 @@
 // which SI's width and height (cap height) give. The next character is 1.5
 // widths on and a line 2 heights down, as HP's label cell has it, plus ES's
 // extra; with proportional spacing (SD's kind 2) each glyph starts where its
-// ink does and the next comes its own width and half a width on (a blank,
-// one width). SI gives the size in centimetres, SR in percent of P2 - P1 (the
+// ink does and the next comes its own width and a quarter width on (a
+// blank, three quarters), about as tight as the proportional faces of the
+// files' SD. SI gives the size in centimetres, SR in percent of P2 - P1 (the
 // default 0.75 % by 1.5 %, so labels scale with IP as on HP's plotters), and
 // without either a font's design does (fonts.cpp).
 // DI and DR turn the text, SL slants it, LO places it around the pen: each
@@ -65,10 +66,12 @@ Point Interpreter::run_vector() const {
 LabelCell Interpreter::cell_of(const LabelCharacter& character) const {
   const double w = label_width(), extra = w * state.label.extra_space;
   if (!selected_font().proportional) return {w * 1.5 + extra, w, 0};
+  // The gap is one grid unit (a quarter width); a blank is half a width.
+  const double gap = w / 4;
   const driver::GlyphSpan span = driver::glyph_span(character.code);
-  if (!span.inked) return {w + extra, w, 0};
+  if (!span.inked) return {w / 2 + gap + extra, w / 2, 0};
   const double body = (span.right - span.left) * w / 4;
-  return {body + w / 2 + extra, body, -span.left * w / 4};
+  return {body + gap + extra, body, -span.left * w / 4};
 }
 
 void Interpreter::draw_character(unsigned char code, Point at) {
