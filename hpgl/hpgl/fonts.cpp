@@ -36,6 +36,7 @@ void read_design(Reader& reader, FontDesign& design) {
     return;
   }
   while (reader.next_number(kind) && reader.next_number(value)) {
+    if (!(kind >= 1 && kind < 8)) continue;  // no such kind
     switch (static_cast<int>(kind)) {
       case 1: design.character_set = value == FontDesign::kLatin1 ? FontDesign::kLatin1 : FontDesign::kRoman8; break;
       case 2: design.proportional = value == 1; break;

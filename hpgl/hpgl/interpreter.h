@@ -228,6 +228,8 @@ class Interpreter {
   std::optional<Point> font_size() const;
   // The room a character takes along the run (labels.cpp).
   LabelCell cell_of(const LabelCharacter& character) const;
+  // The length along the run of the label's line that starts at text[from].
+  double line_length(const std::vector<LabelCharacter>& text, std::size_t from) const;
   // pens.cpp
   void ask(const char* first_row);
 

@@ -100,6 +100,21 @@ void Interpreter::draw_character(unsigned char code, Point at) {
   }
 }
 
+double Interpreter::line_length(const std::vector<LabelCharacter>& text, std::size_t from) const {
+  // Every glyph's advance but the last one's, which ends with its body.
+  double length = 0;
+  LabelCell last;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (!text[i].glyph) {
+      if (text[i].code == '\r' || text[i].code == '\n') break;
+      continue;
+    }
+    length += last.advance;
+    last = cell_of(text[i]);
+  }
+  return length + last.body;
+}
+
 void Interpreter::draw_label_text(const std::vector<LabelCharacter>& text) {
   const LabelStyle& l = state.label;
   const Point run = run_vector();
@@ -125,18 +140,7 @@ void Interpreter::draw_label_text(const std::vector<LabelCharacter>& text) {
   // the origin's point: each line is placed by its own length.
   const auto along_of = [&](std::size_t from) {
     if (l.vertical) return 0.0;
-    // Every glyph's advance but the last one's, which ends with its body.
-    double length = 0;
-    LabelCell last;
-    for (std::size_t i = from; i < text.size(); ++i) {
-      if (!text[i].glyph) {
-        if (text[i].code == '\r' || text[i].code == '\n') break;
-        continue;
-      }
-      length += last.advance;
-      last = cell_of(text[i]);
-    }
-    length += last.body;
+    const double length = line_length(text, from);
     double along = column == 0 ? 0 : column == 1 ? -length / 2 : -length;
     if (offset) along += column == 0 ? w / 2 : column == 2 ? -w / 2 : 0;
     return along;
