@@ -214,6 +214,10 @@ TEST(HpglDialect, HostileDrawingsEnd) {
       "LB",
       "\x1b%",
       "\x1b*b99999999W",
+      "UL1,1e308,1e308;LT1;PD4000,0;",
+      "UL1,0,1e-300;LT1,0.0001;PD99999999,0;",
+      "SD4,32767;LBabc\x03SD3,0.0001;LBabc\x03SD2,1,4,1e-300;LO9;LBabc\x03",
+      "SD1,14;LB\xc4\x8d\xff\xfe\xed\xa0\x80\xf4\x90\x80\x80\x03BP1,\"",
   };
   for (const char* drawing : drawings) {
     SCOPED_TRACE(drawing);

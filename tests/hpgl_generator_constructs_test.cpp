@@ -145,6 +145,8 @@ TEST(HpglGeneratorConstructs, Labels) {
        "U100,100 U120,90 D120,160 U160,100 D200,160 U220,100"},
       {"proportional and right-aligned: the ink ends at the pen", "SD2,1;SI0.4,0.6;LO7;PA2000,400;LB|/\x03",
        "U500,100 U450,90 D450,160 U460,100 D500,160 U510,100"},
+      {"proportional and centred, hanging from the pen", "SD2,1;SI0.4,0.6;LO6;PA2000,400;LB|/\x03",
+       "U500,100 U475,30 D475,100 U485,40 D525,100 U535,40"},
       {"proportional, right-aligned at the top, offset", "SD2,1;SI0.4,0.6;LO19;PA2000,400;LB|/\x03",
        "U500,100 U430,0 D430,70 U440,10 D480,70 U490,10"},
   });

@@ -67,7 +67,7 @@ void Interpreter::cmd_ul() {
   if (!(index >= 1 && index < 9) || !fits) return;
   double sum = 0;
   for (std::size_t i = 0; i < pattern.count; ++i) sum += pattern.pieces[i];
-  if (pattern.count > 0 && !(sum > 0)) return;
+  if (pattern.count > 0 && !(sum > 0 && std::isfinite(sum))) return;
   for (std::size_t i = 0; i < pattern.count; ++i) pattern.pieces[i] *= 100 / sum;
   user.patterns[static_cast<std::size_t>(index) - 1] = pattern;
 }
