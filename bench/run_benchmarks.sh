@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmarks side by side in one run, for README.md:
+# The benchmarks side by side in one run, for docs/dev/benchmarks.md:
 #   1. the preview (--batch --pace none --svg) against hp2xx -m svg on the
 #      same large drawing (bench/make_large_drawing.py): median wall time of
 #      several alternating runs, their ratio, and both peak memories;

@@ -4,7 +4,8 @@
 #   share/bash-completion/completions/xy4140      completion of the options
 #   share/doc/xy4140/examples/*.hpg               the example drawings
 #   share/doc/xy4140/README.md, LICENSE
-#   share/doc/xy4140/docs/*.md, docs/images/*.png  what README links to
+#   share/doc/xy4140/docs/*.md, docs/dev/*.md,
+#     docs/images/*.png, docs/xy4140.1          what README links to
 include(GNUInstallDirs)
 
 install(TARGETS xy4140 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -15,7 +16,7 @@ install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_M
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # README's links are relative: the pages and the picture go beside it.
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "xy4140.1")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME xy4140)

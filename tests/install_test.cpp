@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ const char* const kInstalled[] = {
     "share/doc/xy4140/README.md",
     "share/doc/xy4140/LICENSE",
     "share/doc/xy4140/docs/operator.md",
+    "share/doc/xy4140/docs/dev/architecture.md",
     "share/doc/xy4140/docs/images/house.png",
 };
 
@@ -50,6 +53,24 @@ std::vector<std::string> options_of_help() {
     at = end;
   }
   return options;
+}
+
+// The targets of a Markdown page's relative links, `[text](target#part)`,
+// without the part; addresses (`https:`) and links inside the page are left out.
+std::vector<std::string> relative_links(const fs::path& page) {
+  std::ifstream in(page);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string markdown = text.str();
+  std::vector<std::string> targets;
+  for (std::size_t at = markdown.find("]("); at != std::string::npos; at = markdown.find("](", at)) {
+    at += 2;
+    const std::size_t end = markdown.find_first_of(")#", at);
+    if (end == std::string::npos) break;
+    const std::string target = markdown.substr(at, end - at);
+    if (!target.empty() && target.find(':') == std::string::npos) targets.push_back(target);
+  }
+  return targets;
 }
 
 class Installed : public ::testing::Test {
@@ -77,6 +98,20 @@ TEST_F(Installed, LaysTheProgramItsPageTheCompletionAndTheExamples) {
                              (prefix_ / "share/doc/xy4140/examples/house.hpg").string(), false);
   EXPECT_EQ(drawn.status, 0);
   EXPECT_NE(drawn.out.find("commands: 20\n"), std::string::npos) << drawn.out;
+}
+
+TEST_F(Installed, EveryLinkOfTheInstalledPagesLeadsToAnInstalledFile) {
+  const fs::path doc = prefix_ / "share/doc/xy4140";
+  int links = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(doc)) {
+    if (entry.path().extension() != ".md") continue;
+    for (const std::string& target : relative_links(entry.path())) {
+      SCOPED_TRACE(fs::relative(entry.path(), doc).string() + " links " + target);
+      ++links;
+      EXPECT_TRUE(fs::exists(entry.path().parent_path() / target));
+    }
+  }
+  EXPECT_GE(links, 12) << "README's map and the pages' links to each other";
 }
 
 TEST_F(Installed, ManRendersThePageWithoutWarnings) {

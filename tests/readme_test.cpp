@@ -111,16 +111,12 @@ TEST_F(Readme, NamesEveryOption) {
 }
 
 TEST_F(Readme, ItsLinksLeadToFiles) {
-  // Pages other engineers are writing at the same time; they land with
-  // their own branches.
-  const std::set<std::string> coming = {"docs/dialects.md", "docs/long-plots.md", "docs/architecture.md"};
   const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
   int links = 0;
   for (auto it = std::sregex_iterator(readme_.begin(), readme_.end(), link); it != std::sregex_iterator(); ++it) {
     const std::string target = (*it)[1];
     SCOPED_TRACE(target);
     ++links;
-    if (coming.count(target) && !fs::exists(kSource / target)) continue;
     EXPECT_TRUE(fs::exists(kSource / target));
   }
   EXPECT_GE(links, 10);
