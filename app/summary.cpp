@@ -200,13 +200,15 @@ void print_dialect_hint(std::FILE* err, console::Program& program, const Figures
     if (!found.empty()) found += ", ";
     found += mnemonic;
   }
-  // Most of the commands unknown here and known to the hpgl dialect: the
-  // drawing is HP-GL of another plotter, whatever its names.
-  const auto [known_names, known_commands] = known_to_hpgl(before, after);
-  if (known_commands * 2 > after.commands - before.commands) found = known_names;
   // IN and DF alone (resets many files for any plotter begin with) are no
-  // sign: such a file draws as it should.
-  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return;
+  // sign: such a file draws as it should, unless most of its commands are
+  // unknown here and known to the hpgl dialect (HP-GL of another plotter,
+  // whatever its names).
+  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") {
+    const auto [known_names, known_commands] = known_to_hpgl(before, after);
+    if (known_commands * 2 <= after.commands - before.commands) return;
+    found = known_names;
+  }
   std::fprintf(err,
                "xy4140: the drawing holds commands of a full HP-GL plotter (%s): "
                "try --dialect hpgl\n",
