@@ -83,6 +83,9 @@ Ending run_mode(Run& run, bool full_screen, terminal::TerminalSession* terminal)
   } catch (const console::NoOperator& error) {
     lift_pen(run.port);
     ending.failure = error.message;
+  } catch (const hpgl::RunFailure& failure) {
+    lift_pen(run.port);
+    ending.failure = failure.message;
   } catch (const std::exception& error) {
     lift_pen(run.port);
     ending.failure = std::string("stopped by an internal error: ") + error.what();
@@ -184,6 +187,10 @@ int finish(Run& run, Ending ending, std::unique_ptr<plotter::PpdevPort>& device,
     print_report(run.out, run.program, run.port.mechanism());
     print_dialect_hint(run.err, run.program, Figures{}, figures_of(run.program, run.port.mechanism()));
   }
+  // A batch run's summary names them; a session has none.
+  if (!run.options.batch)
+    if (const std::string names = old_pages_text(outputs.old_pages()); !names.empty())
+      report(run.err, "warning: old page files beside the drawing's: " + names);
   // The summary or the report that did not reach standard output (a full
   // disk, a closed descriptor, a reader gone) fails the run.
   const bool flushed = std::fflush(run.out) == 0;
@@ -236,10 +243,7 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   // a core for each. Without a drawing the mechanism's work is too little
   // to be worth the handing on.
   if (options.svg && system::usable_cores() >= 3) port.follow_in_background();
-  if (auto message = outputs.start_drawing(port); !message.empty()) {
-    report(err, message);
-    return kExitFailure;
-  }
+  outputs.start_drawing(port);
 
   console::Program program(port, screen_model, *keys.keys);
   program.after_action = [&outputs] { outputs.write_drawing(); };

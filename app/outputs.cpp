@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "console/program.h"
+#include "hpgl/hpgl/interpreter.h"
+#include "hpgl/run_report.h"
 #include "system/output_file.h"
 
 namespace xy::app {
@@ -72,6 +75,15 @@ std::string Outputs::find_clash() const {
     if (auto* target = std::get_if<system::OutputTarget>(&resolved))
       parties.push_back({std::string(option) + " " + **path, target->identity, true, target->character_device});
   }
+  if (has_page_files()) {
+    for (int page = 2; page <= hpgl::hpgl::kMostPages; ++page) {
+      const std::string path = page_path(*options_.svg, page);
+      auto resolved = system::resolve_output(path);
+      if (auto* target = std::get_if<system::OutputTarget>(&resolved))
+        parties.push_back({"page " + std::to_string(page) + " of --svg " + *options_.svg + " (" + path + ")",
+                           target->identity, true, target->character_device});
+    }
+  }
   for (std::size_t i = 0; i < parties.size(); ++i) {
     for (std::size_t j = i + 1; j < parties.size(); ++j) {
       const Party& a = parties[i];
@@ -97,7 +109,25 @@ std::string Outputs::check_writable() {
     if (path == &options_.svg)
       drawing_in_place_ = std::get<system::OutputTarget>(resolved).kind == system::OutputKind::kInPlace;
   }
+  // A page's name the folder cannot take (a 255-byte --svg name gains
+  // "-2"), or a folder or a read-only file of its name, is refused now, not
+  // when the page comes.
+  if (has_page_files()) {
+    for (int page = 2; page <= hpgl::hpgl::kMostPages; ++page) {
+      const std::string path = page_path(*options_.svg, page);
+      auto resolved = system::resolve_output(path);
+      if (auto* reason = std::get_if<std::string>(&resolved))
+        return "cannot create page " + std::to_string(page) + " of the drawing, " + path + ": " + *reason;
+    }
+  }
   return {};
+}
+
+bool Outputs::has_page_files() const {
+  if (!options_.svg || options_.dialect != "hpgl") return false;
+  auto resolved = system::resolve_output(*options_.svg);
+  const auto* target = std::get_if<system::OutputTarget>(&resolved);
+  return target && target->kind != system::OutputKind::kInPlace;
 }
 
 std::string Outputs::open_trace() {
@@ -105,19 +135,28 @@ std::string Outputs::open_trace() {
   return trace_->open(*options_.trace);
 }
 
-std::string Outputs::start_drawing(plotter::PlotterPort& port) {
-  if (!options_.svg) return {};
+void Outputs::start_drawing(plotter::PlotterPort& port) {
+  if (!options_.svg) return;
   drawing_ = std::make_unique<preview::SvgDrawing>(port.mechanism(),
                                                     preview::SvgOptions{options_.svg_fit});
   drawing_path_ = *options_.svg;
   port_ = &port;
-  if (!drawing_in_place_) write_drawing_now();
-  if (!drawing_error.empty()) return drawing_error;
-  // At the real pace a plot takes hours: the file follows it.
-  if (options_.pace_real && !drawing_in_place_)
-    drawing_->set_live(*options_.svg, kLiveIntervalMs, monotonic_ms);
+  begin_page_file();
   port.set_drawing(drawing_.get());
-  return {};
+}
+
+void Outputs::begin_page_file() {
+  replaces_old_file_ = !drawing_in_place_ && system::identity_of_existing(drawing_path_).has_value();
+  live_ = false;
+  follow_live_if_safe();
+}
+
+// At the real pace a plot takes hours: the file follows it, once a live
+// write can no longer cost the file that was there before the run.
+void Outputs::follow_live_if_safe() {
+  if (!options_.pace_real || drawing_in_place_ || replaces_old_file_ || live_) return;
+  drawing_->set_live(drawing_path_, kLiveIntervalMs, monotonic_ms);
+  live_ = true;
 }
 
 void Outputs::write_drawing() {
@@ -134,6 +173,9 @@ void Outputs::write_drawing_now() {
     return;
   }
   drawing_error = drawing_->write(drawing_path_);
+  if (!drawing_error.empty()) return;
+  replaces_old_file_ = false;
+  follow_live_if_safe();
 }
 
 void Outputs::start_page(int page, plotter::PlotterPort& port) {
@@ -141,13 +183,27 @@ void Outputs::start_page(int page, plotter::PlotterPort& port) {
   // further pages in: its pages stay one drawing.
   if (!drawing_ || drawing_in_place_) return;
   write_drawing();
+  if (!drawing_error.empty())
+    throw hpgl::RunFailure{"the drawing stopped before its page " + std::to_string(page) +
+                           ": the page before could not be written"};
   auto next = std::make_unique<preview::SvgDrawing>(port.mechanism(),
                                                      preview::SvgOptions{options_.svg_fit});
   port.set_drawing(next.get());
   drawing_ = std::move(next);
   drawing_path_ = page_path(*options_.svg, page);
-  write_drawing();
-  if (options_.pace_real) drawing_->set_live(drawing_path_, kLiveIntervalMs, monotonic_ms);
+  last_page_ = std::max(last_page_, page);
+  begin_page_file();
+}
+
+std::vector<std::string> Outputs::old_pages() const {
+  std::vector<std::string> names;
+  if (!has_page_files()) return names;
+  for (int page = last_page_ + 1; page <= hpgl::hpgl::kMostPages; ++page) {
+    const std::string path = page_path(*options_.svg, page);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0) names.push_back(path);
+  }
+  return names;
 }
 
 void Outputs::write_screen(const pc::ScreenModel& model) {
@@ -155,7 +211,7 @@ void Outputs::write_screen(const pc::ScreenModel& model) {
   screen_written_ = true;
   const std::string& path = *options_.screen;
   system::OutputFile file;
-  if (auto reason = file.open(path); !reason.empty()) {
+  if (auto reason = file.open(path, system::NewName::kWhenComplete); !reason.empty()) {
     screen_error = "cannot create the screen file " + path + ": " + reason;
     return;
   }

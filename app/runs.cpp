@@ -27,7 +27,28 @@ void lift_pen_for_leaving(console::Program& program) {
   program.driver.lift_pen_where_it_stands();
 }
 
+// The lines of an hpgl-dialect summary: the pages, and what did not go
+// into the drawing as the file has it.
+void print_hpgl_lines(Run& run) {
+  const hpgl::hpgl::Interpreter& dialect = run.program.hpgl_dialect;
+  std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", dialect.pages);
+  if (dialect.labels_cut > 0)
+    std::fprintf(run.out, "labels cut: %llu (at %zu bytes)\n",
+                 static_cast<unsigned long long>(dialect.labels_cut), hpgl::hpgl::kLabelCapacity);
+  if (const std::string names = old_pages_text(run.outputs.old_pages()); !names.empty())
+    std::fprintf(run.out, "old pages: %s\n", names.c_str());
+}
+
 }  // namespace
+
+std::string old_pages_text(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  constexpr std::size_t kNamed = 5;
+  std::string text = std::to_string(names.size()) + " (";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? " " : "") + names[i];
+  if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+  return text + ", left from an earlier run)";
+}
 
 int run_batch(Run& run) {
   console::Program& program = run.program;
@@ -70,8 +91,7 @@ int run_batch(Run& run) {
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();
-  if (program.dialect == console::DialectName::kHpgl)
-    std::fprintf(run.out, "dialect: hpgl (pages: %d)\n", program.hpgl_dialect.pages);
+  if (program.dialect == console::DialectName::kHpgl) print_hpgl_lines(run);
   print_stop_line(run.out, program);
   // An empty file, a binary one or a text with no ';' gives no command at
   // all: the figures are all 0, and standard error says why.

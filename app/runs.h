@@ -6,6 +6,8 @@
 // the caller lifts the pen and puts everything back.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/outputs.h"
 #include "console/program.h"
@@ -28,6 +30,9 @@ int run_batch(Run& run);
 // The last line of a batch run's summary when the run stopped early:
 // "stopped: after command N of M (byte B)".
 void print_stop_line(std::FILE* out, const console::Program& program);
+// Old page files (Outputs::old_pages) as the summary names them: their
+// count and the first few names; empty when there are none.
+std::string old_pages_text(const std::vector<std::string>& names);
 // The menu's session until K, Esc or a used-up key script. Returns the exit
 // status: 0 at the menu, kExitScriptUsedUp where a script ran out elsewhere.
 int run_session(Run& run, bool full_screen);

@@ -51,4 +51,15 @@ inline bool converts_to_step(float value) {
   return rounded > -limit && rounded < limit;
 }
 
+// HP-GL's clamped integer: the nearest whole number (halves away from
+// zero), held to -32768 to 32767; NaN gives 0. Every integer parameter of
+// the hpgl dialect (a type, a mode, a pen, an angle in quarter turns) is
+// read through it, so that 10^40 is 32767 rather than undefined.
+inline int clamped_integer(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 32767.0) return 32767;
+  if (value <= -32768.0) return -32768;
+  return static_cast<int>(std::round(value));
+}
+
 }  // namespace xy

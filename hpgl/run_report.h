@@ -33,6 +33,13 @@ struct EarlyStop {
   long byte = 0;
 };
 
+// A drawing run that cannot go on: a page beyond the page limit, a page
+// whose file could not be written. The run stops (the way out lifts the
+// pen); the message says why.
+struct RunFailure {
+  std::string message;
+};
+
 // "stopped after command N of M (byte B)".
 std::string stop_text(const EarlyStop& stop);
 

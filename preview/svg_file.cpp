@@ -13,11 +13,16 @@
 namespace xy::preview {
 namespace {
 
-// The scratch files go where temporary files go.
+// The scratch files go where temporary files go, unnamed from the start
+// (O_TMPFILE), so that not even a kill -9 leaves one behind; where the file
+// system has none, a named one is removed at once.
 int open_scratch() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string name = std::string(folder && *folder ? folder : "/tmp") + "/xy4140-svg-XXXXXX";
-  const int descriptor = ::mkstemp(name.data());
+  const char* variable = std::getenv("TMPDIR");
+  const std::string folder = variable && *variable ? variable : "/tmp";
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (unnamed >= 0) return unnamed;
+  std::string name = folder + "/xy4140-svg-XXXXXX";
+  const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
   if (descriptor >= 0) ::unlink(name.c_str());
   return descriptor;
 }
@@ -79,10 +84,11 @@ void SvgSpool::append_to(std::string& text) {
 
 std::string write_whole_file(const std::string& path,
                              const std::function<void(SvgOutput&, int)>& render) {
-  // A regular file is replaced whole by the rename; a device or a FIFO is
-  // written in place (system/output_file.h).
+  // A regular file is replaced whole by the rename, and a new name shows
+  // only the whole drawing; a device or a FIFO is written in place
+  // (system/output_file.h).
   system::OutputFile file;
-  if (auto reason = file.open(path); !reason.empty())
+  if (auto reason = file.open(path, system::NewName::kWhenComplete); !reason.empty())
     return "cannot create the drawing " + path + ": " + reason;
   {
     SvgOutput out(file.descriptor());

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace xy::system {
 namespace {
@@ -48,6 +50,25 @@ std::string temporary_name(const Split& parts) {
 
 std::string reason_of(int error) { return std::strerror(error); }
 
+// Gives the template's trailing "XXXXXX" six letters or digits of its own,
+// a different six each time.
+void fill_name(std::string& name) {
+  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  // splitmix64 over the clock, the process and the name's own address.
+  std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                       (static_cast<std::uint64_t>(::getpid()) << 48) ^ reinterpret_cast<std::uintptr_t>(&name);
+  seed += 0x9E3779B97F4A7C15ull;
+  seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
+  seed ^= seed >> 31;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+    name[i] = kCharacters[seed % 62];
+    seed /= 62;
+  }
+}
+
 std::variant<OutputTarget, std::string> resolve_standard_output() {
   struct stat status {};
   if (::fstat(STDOUT_FILENO, &status) != 0) return std::string("standard output is closed");
@@ -68,6 +89,9 @@ std::variant<OutputTarget, std::string> resolve_missing(const std::string& path)
   if (!S_ISDIR(folder.st_mode)) return parts.folder + " is not a folder";
   if (::access(parts.folder.c_str(), W_OK | X_OK) != 0)
     return "the folder " + parts.folder + ": " + reason_of(errno);
+  if (parts.name.size() > name_max(parts.folder))
+    return reason_of(ENAMETOOLONG) + " (the folder takes " + std::to_string(name_max(parts.folder)) +
+           " bytes)";
   OutputTarget target;
   target.kind = OutputKind::kCreate;
   target.target = path;
@@ -149,7 +173,7 @@ void reserve_standard_descriptors() {
 
 OutputFile::~OutputFile() { abandon(); }
 
-std::string OutputFile::open(const std::string& path) {
+std::string OutputFile::open(const std::string& path, NewName new_name) {
   abandon();
   error_ = 0;
   auto resolved = resolve_output(path);
@@ -158,22 +182,26 @@ std::string OutputFile::open(const std::string& path) {
   kind_ = target.kind;
   target_ = target.target;
   temporary_.clear();
+  named_.clear();
+  unnamed_ = false;
   switch (kind_) {
     case OutputKind::kReplace: {
       struct stat old {};
       if (::stat(target_.c_str(), &old) != 0) return reason_of(errno);
-      temporary_ = temporary_name(split(target_));
-      descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-      if (descriptor_ < 0) return reason_of(errno);
-      // mkostemp makes the copy private; it takes the old file's
-      // permissions and, where allowed (under sudo), its owner.
+      if (auto reason = open_copy(0600); !reason.empty()) return reason;
+      // The copy takes the old file's permissions and, where allowed
+      // (under sudo), its owner.
       ::fchmod(descriptor_, old.st_mode & 0777);
       [[maybe_unused]] const int owned = ::fchown(descriptor_, old.st_uid, old.st_gid);
       return {};
     }
     case OutputKind::kCreate:
+      // Unnamed until commit(), with the permissions a new file gets.
+      if (new_name == NewName::kWhenComplete && open_unnamed(0666)) return {};
       descriptor_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      return descriptor_ < 0 ? reason_of(errno) : std::string();
+      if (descriptor_ < 0) return reason_of(errno);
+      named_ = target_;
+      return {};
     case OutputKind::kInPlace:
       if (target.standard_output) {
         descriptor_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -188,6 +216,56 @@ std::string OutputFile::open(const std::string& path) {
       return {};
   }
   return {};
+}
+
+bool OutputFile::open_unnamed(mode_t mode) {
+  temporary_ = temporary_name(split(target_));
+  fill_name(temporary_);
+  descriptor_ = ::open(split(target_).folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (descriptor_ < 0) return false;
+  // linkat reaches an unnamed file through /proc without privileges.
+  descriptor_link_ = "/proc/self/fd/" + std::to_string(descriptor_);
+  if (::access(descriptor_link_.c_str(), F_OK) == 0) {
+    unnamed_ = true;
+    return true;
+  }
+  ::close(descriptor_);
+  descriptor_ = -1;
+  return false;
+}
+
+std::string OutputFile::open_copy(mode_t mode) {
+  if (open_unnamed(mode)) return {};
+  // No unnamed files here: a named copy beside the file.
+  temporary_ = temporary_name(split(target_));
+  descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  if (descriptor_ < 0) return reason_of(errno);
+  named_ = temporary_;
+  return {};
+}
+
+bool OutputFile::link_as(const std::string& name) const noexcept {
+  return ::linkat(AT_FDCWD, descriptor_link_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool OutputFile::link_in() {
+  // A new name is linked in whole as it is, unless one came meanwhile.
+  if (kind_ == OutputKind::kCreate && link_as(target_)) {
+    named_ = target_;
+    return true;
+  }
+  if (kind_ == OutputKind::kCreate && errno != EEXIST) return false;
+  // Else under a fresh name beside it, renamed over it below.
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (link_as(temporary_)) {
+      named_ = temporary_;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+    fill_name(temporary_);
+  }
+  return false;
 }
 
 bool OutputFile::write(const void* data, std::size_t length) {
@@ -218,16 +296,18 @@ std::string OutputFile::error() const { return error_ != 0 ? reason_of(error_) :
 
 std::string OutputFile::commit() {
   if (descriptor_ < 0) return error();
+  // An unnamed copy is linked in while its descriptor is still open.
+  if (error_ == 0 && unnamed_ && !link_in()) fail(errno);
   if (::close(descriptor_) != 0) fail(errno);
   descriptor_ = -1;
-  if (error_ == 0 && kind_ == OutputKind::kReplace && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+  if (error_ == 0 && !named_.empty() && named_ != target_ && ::rename(named_.c_str(), target_.c_str()) != 0)
     fail(errno);
   if (error_ != 0) {
-    if (kind_ == OutputKind::kReplace) ::unlink(temporary_.c_str());
-    if (kind_ == OutputKind::kCreate) ::unlink(target_.c_str());
+    if (!named_.empty()) ::unlink(named_.c_str());
+    named_.clear();
     return error();
   }
-  temporary_.clear();
+  named_.clear();
   return {};
 }
 
@@ -235,12 +315,22 @@ void OutputFile::abandon() {
   if (descriptor_ < 0) return;
   ::close(descriptor_);
   descriptor_ = -1;
-  if (kind_ == OutputKind::kReplace) ::unlink(temporary_.c_str());
-  if (kind_ == OutputKind::kCreate) ::unlink(target_.c_str());
+  // An unnamed copy went with its descriptor; a named one, or a new
+  // name written in place, is removed.
+  if (!named_.empty()) ::unlink(named_.c_str());
+  named_.clear();
 }
 
 void OutputFile::commit_after_crash() const noexcept {
-  if (descriptor_ >= 0 && kind_ == OutputKind::kReplace) ::rename(temporary_.c_str(), target_.c_str());
+  if (descriptor_ < 0) return;
+  if (unnamed_) {
+    // linkat and rename are async-signal-safe; the names were made at open.
+    const std::string& name = kind_ == OutputKind::kCreate ? target_ : temporary_;
+    if (!link_as(name) || kind_ == OutputKind::kCreate) return;
+    ::rename(temporary_.c_str(), target_.c_str());
+    return;
+  }
+  if (!named_.empty() && named_ != target_) ::rename(named_.c_str(), target_.c_str());
 }
 
 }  // namespace xy::system

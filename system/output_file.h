@@ -7,27 +7,35 @@
 // The path is first followed through its symbolic links (relative links
 // from the folder of the link, at most 40 of them), and what it leads to
 // decides how it is written:
-//   - a regular file is replaced: the content goes to a temporary file in
-//     the same folder, ".NAME.XXXXXX" (NAME shortened so that the whole
-//     name stays within the folder's NAME_MAX; the old file's permission
-//     bits and, where allowed, its owner), and commit() renames it over
-//     the file; a file that is not writable is an error, not replaced. No fsync: a power cut
+//   - a regular file is replaced: the content goes to an unnamed file in
+//     the same folder (O_TMPFILE), which commit() links in as
+//     ".NAME.XXXXXX" (NAME shortened so that the whole name stays within
+//     the folder's NAME_MAX) and at once renames over the file. It takes
+//     the old file's permission bits and, where allowed, its owner. A file
+//     that is not writable is an error, not replaced. No fsync: a power cut
 //     may lose the new content, never the name's old one. abandon(), a
-//     failed write or an open file destroyed uncommitted leave the old
-//     file as it was and remove the temporary one;
+//     failed write, an open file destroyed uncommitted and a kill -9 leave
+//     the old file as it was and no copy behind: an unnamed file goes with
+//     its last descriptor. Where the file system has no unnamed files, the
+//     copy is the named ".NAME.XXXXXX" from the start, removed again on
+//     every way out but a kill;
 //   - a name that does not exist yet is created and written in place, so
 //     that a trace can be followed while it grows; abandon() removes it
-//     again (nothing was there before);
+//     again (nothing was there before). Opened with NewName::kWhenComplete
+//     (the SVG, the screen), it is instead written unnamed like a
+//     replacement and linked in under its name only by commit(), so that no
+//     reader ever finds half of it;
 //   - anything else (a device such as /dev/null, a FIFO, a terminal) is
 //     opened and written in place, never replaced or truncated, and "-" is
 //     standard output; a FIFO nobody reads is an error rather than a wait;
-//   - a folder, a missing folder or a loop of links is an error.
+//   - a folder, a missing folder, a name longer than the folder takes or a
+//     loop of links is an error.
 // A symbolic link is never replaced: its target is written.
 //
 // The writer's side: open() once, then write() (or write to descriptor())
 // any number of times, then commit() or abandon(). A writer that streams
 // its content as it grows (the SVG's strokes as they are drawn) does the
-// same: everything it writes goes to the temporary file or the special
+// same: everything it writes goes to the unnamed copy or the special
 // file; only commit() makes a regular file's name show it. A writer that
 // writes the whole content anew each time opens a new OutputFile each time;
 // kind() tells whether that makes sense (a special file takes one copy).
@@ -78,6 +86,12 @@ std::optional<FileIdentity> identity_of_existing(const std::string& path);
 // /dev/null for reading only, so that writing to it still fails.
 void reserve_standard_descriptors();
 
+// When a name that does not exist yet shows the content.
+enum class NewName {
+  kAsWritten,      // created at once and written in place (a trace to follow)
+  kWhenComplete,   // linked in by commit(), whole (a drawing, a screen)
+};
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -88,7 +102,7 @@ class OutputFile {
 
   // Opens `path` for writing as above; the reason (strerror's text or the
   // like) when it cannot, empty on success.
-  std::string open(const std::string& path);
+  std::string open(const std::string& path, NewName new_name = NewName::kAsWritten);
   bool is_open() const { return descriptor_ >= 0; }
   OutputKind kind() const { return kind_; }
   // The descriptor to write to (-1 when not open). A write that fails on
@@ -117,11 +131,24 @@ class OutputFile {
   void commit_after_crash() const noexcept;
 
  private:
+  // An unnamed file in the target's folder (O_TMPFILE); false where the
+  // file system or a missing /proc has none.
+  bool open_unnamed(mode_t mode);
+  // The copy a replacement is written to: unnamed, else a named one.
+  std::string open_copy(mode_t mode);
+  // Links the unnamed copy in under `name`; errno says why not.
+  bool link_as(const std::string& name) const noexcept;
+  // Links the unnamed copy in: a new name directly, else beside the file.
+  bool link_in();
+
   OutputKind kind_ = OutputKind::kCreate;
   int descriptor_ = -1;
   int error_ = 0;
+  bool unnamed_ = false;   // the content is in an unnamed file until commit()
   std::string target_;     // the file written
-  std::string temporary_;  // kReplace: the copy being written
+  std::string temporary_;  // the copy's name beside the file, ".NAME.XXXXXX"
+  std::string named_;      // the name what is written has now, removed when abandoned
+  std::string descriptor_link_;  // "/proc/self/fd/N" of the unnamed file, for linkat
 };
 
 }  // namespace xy::system

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -44,7 +46,7 @@ TEST(HpglDialect, Syntax) {
       {"encoded polyline, 8-bit", "PE<=O\xc0O\xc0O\xc0\xbf;", "U10,10 D20,10"},
       {"encoded polyline, 7-bit", "PE7<=OaOaOa_;", "U10,10 D20,10"},
       {"tick marks, TL in percent of P2 - P1", "IP0,0,4000,4000;PA400,400;XT;TL1,0;YT;",
-       "U100,100 U100,105 D100,95 U100,100 U110,100 D100,100"},
+       "U100,105 D100,95 U110,100 D100,100"},
       {"a lone letter and stray bytes", "P;\x01PA40,40;;;X PD80,40;", "U10,10 D20,10"},
   });
 }
@@ -85,13 +87,43 @@ TEST(HpglDialect, Clipping) {
        "PA400,400;PD5000,400;PD5000,800;PD400,800;", "U100,100 D1000,100 U1000,200 D100,200", 1000, 1000},
       {"wholly outside draws nothing", "PA-4000,-4000;PD-100,-100;", "", 1000, 1000},
       {"a pen-up move is held on the travel", "PA8000,400;", "U1000,100", 1000, 1000},
-      {"the window clips strokes, not moves", "IW400,400,800,800;PA0,600;PD1200,600;",
-       "U0,150 U100,150 D200,150", 1000, 1000},
+      {"the window clips strokes", "IW400,400,800,800;PA0,600;PD1200,600;",
+       "U100,150 D200,150", 1000, 1000},
+      {"but not moves", "IW400,400,800,800;PA0,600;", "U0,150", 1000, 1000},
       {"PS clips at the paper", "PS2000,2000;PA400,400;PD4000,400;", "U100,100 D500,100", 1000, 1000},
       {"from 10^18 units away, cut on the edge", "PA1564444444444444449,610;PD400,400;",
-       "U1000,153 U1000,100 D100,100", 1000, 1000},
+       "U1000,100 D100,100", 1000, 1000},
       {"IW; ends the window", "IW400,400,800,800;IW;PA0,600;PD1200,600;", "U0,150 D300,150", 1000, 1000},
+      {"across the travel from 10^40 units away, drawn whole",
+       "PA-" + std::string(40, '9') + ",400;PD" + std::string(40, '9') + ",400;", "U0,100 D1000,100", 1000, 1000},
+      {"up the travel likewise", "PA400,-" + std::string(40, '9') + ";PD400," + std::string(40, '9') + ";",
+       "U100,0 D100,1000", 1000, 1000},
   });
+}
+
+// A pen-up move lifts the pen at once; the carriage goes there only when
+// it must stand there: before what is drawn there, before the operator is
+// asked for something, and at the end of the run.
+TEST(HpglDialect, PenUpMovesAreMadeWhenTheCarriageMustStandThere) {
+  check({
+      {"a stroke from elsewhere goes straight to its start", "PA400,400;PA800,800;PD1200,800;",
+       "U200,200 D300,200"},
+      {"the last pen-up move parks the carriage", "PA400,400;PD800,400;PU0,0;", "U100,100 D200,100 U0,0"},
+      {"a pen-up move off the travel is made to its edge", "PA400,400;PD800,400;PU-4000,8000;",
+       "U100,100 D200,100 U0,1000", 1000, 1000},
+      {"the carriage goes where a dot is made", "PA400,400;PU800,800;PD;PU;", "U200,200"},
+      {"moves between strokes are not made", "PA400,400;PU4000,4000;PU0,4000;PU800,400;PD1200,400;",
+       "U200,100 D300,100"},
+  });
+  // The pen change comes where the drawing parked the carriage for it.
+  DialectRig rig;
+  std::vector<std::pair<int, int>> at_prompt;
+  rig.keys.on_read = [&] {
+    at_prompt.emplace_back(rig.program.driver.state.drv_x, rig.program.driver.state.drv_y);
+  };
+  EXPECT_EQ(rig.draw("PA400,400;PD800,400;PU0,0;SP2;PA400,800;PD800,800;"),
+            "U100,100 D200,100 U0,0 U100,200 D200,200");
+  EXPECT_EQ(at_prompt, (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
 TEST(HpglDialect, RectanglesAndFills) {
@@ -99,11 +131,11 @@ TEST(HpglDialect, RectanglesAndFills) {
       {"EA", "PA400,400;EA800,800;", "U100,100 D200,100 D200,200 D100,200 D100,100"},
       {"ER", "PA400,400;ER400,400;", "U100,100 D200,100 D200,200 D100,200 D100,100"},
       {"RA solid, one pen width apart", "PW2.5;PA400,400;RA800,800;",
-       "U100,100 U100,113 D200,113 U200,138 D100,138 U100,163 D200,163 U200,188 D100,188 U100,100"},
+       "U100,113 D200,113 U200,138 D100,138 U100,163 D200,163 U200,188 D100,188 U100,100"},
       {"polygon mode collects, EP edges",
        "PA400,400;PM0;PD800,400,800,800;PM2;EP;", "U100,100 D200,100 D200,200 D100,100 U200,200"},
       {"FP hatched", "PA400,400;PM0;PD800,400,800,800,400,800;PM2;FT3,200,0;FP;",
-       "U100,100 U100,125 D200,125 U200,175 D100,175 U100,200"},
+       "U100,125 D200,125 U200,175 D100,175 U100,200"},
       {"EW, a quarter", "PA400,400;EW400,0,90,90;", "U100,100 D200,100 D100,200 D100,100"},
   });
 }
@@ -122,19 +154,19 @@ TEST(HpglDialect, Labels) {
   check({
       {"SI size, the next cell 1.5 widths on", "SI0.4,0.6;PA400,400;LB/\x03", "U100,100 D140,160 U160,100"},
       {"DI turns the text", "SI0.4,0.6;DI0,1;PA400,400;LB/\x03", "U100,100 D40,140 U100,160"},
-      {"LO3 hangs it from the pen", "SI0.4,0.6;LO3;PA400,400;LB/\x03", "U100,100 U100,40 D140,100 U160,40"},
+      {"LO3 hangs it from the pen", "SI0.4,0.6;LO3;PA400,400;LB/\x03", "U100,40 D140,100 U160,40"},
       {"CR back to the start, LF a line of 2 heights down", "SI0.4,0.6;PA400,800;LB/\r\n/\x03",
        "U100,200 D140,260 U100,80 D140,140 U160,80"},
       {"LO4 centres each line on its own", "SI0.4,0.6;LO4;PA800,800;LB/\r\n//\x03",
-       "U200,200 U180,200 D220,260 U150,80 D190,140 U210,80 D250,140 U270,80"},
-      {"clipped at the travel's edge", "SI0.4,0.6;PA400,-120;LB/\x03", "U100,0 U120,0 D140,30 U160,0"},
+       "U180,200 D220,260 U150,80 D190,140 U210,80 D250,140 U270,80"},
+      {"clipped at the travel's edge", "SI0.4,0.6;PA400,-120;LB/\x03", "U120,0 D140,30 U160,0"},
       {"DT sets the terminator", "DT*;SI0.4,0.6;PA400,400;LB/*", "U100,100 D140,160 U160,100"},
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},
       {"127 is the box glyph", "SI0.4,0.6;PA400,400;LB\x7f\x03",
-       "U100,100 U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
+       "U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
       {"DV1 stacks downwards, its lines go to the left", "SI0.4,0.6;DV1;PA800,2000;LB//\r\n/\x03",
        "U200,500 D240,560 U200,380 D240,440 U140,500 D180,560 U140,380"},
-      {"CP moves by cells and lines", "SI0.4,0.6;PA400,400;CP1,1;", "U100,100 U160,220"},
+      {"CP moves by cells and lines", "SI0.4,0.6;PA400,400;CP1,1;", "U160,220"},
   });
 }
 

@@ -1,11 +1,14 @@
 // The rule every output file is written by: a regular file replaced whole
-// or left as it was, a name still to be created written in place, a device
-// or FIFO written in place and never replaced, a link's target written and
-// the link kept, temporary names within NAME_MAX, and the identity by which
-// two paths are told to be one file.
+// or left as it was (a kill -9 included), a name still to be created
+// written in place or shown only whole, a device or FIFO written in place
+// and never replaced, a link's target written and the link kept, temporary
+// names within NAME_MAX, and the identity by which two paths are told to
+// be one file.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -222,6 +225,7 @@ TEST_F(OutputFileTest, PathsThatCannotBeOutputs) {
       {"a missing folder", path("no/such.svg"), "no such folder"},
       {"a loop of links", path("loop"), "symbolic links"},
       {"an empty name", "", "empty"},
+      {"a name longer than the folder takes", path(std::string(256, 'n')), "too long"},
       {"a file made read-only", path("read-only.svg"), "Permission denied"},
   };
   for (const auto& c : cases) {
@@ -236,6 +240,73 @@ TEST_F(OutputFileTest, PathsThatCannotBeOutputs) {
     EXPECT_FALSE(file.open(c.path).empty());
     EXPECT_FALSE(file.is_open());
   }
+}
+
+// A process killed while it writes (kill -9, where nothing of its own
+// runs) leaves every old file as it was and no copy of its own behind: the
+// copies are unnamed until they are committed. A crash handler's commit
+// still puts the copy in place.
+TEST_F(OutputFileTest, AKilledWriterLeavesTheOldFilesAndNoCopy) {
+  struct Case {
+    const char* name;
+    bool commit_after_crash;
+    const char* trace_after;
+  };
+  const Case cases[] = {
+      {"killed", false, "the old trace\n"},
+      {"killed after a crash handler's commit", true, "the crash trace\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(scratch_);
+    fs::create_directory(scratch_);
+    put("trace.txt", "the old trace\n");
+    put("plot.svg", "the old drawing");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      OutputFile trace, drawing, fresh;
+      if (!trace.open(path("trace.txt")).empty() || !drawing.open(path("plot.svg")).empty() ||
+          !fresh.open(path("new.svg"), system::NewName::kWhenComplete).empty())
+        ::_exit(1);
+      trace.write("the crash trace\n", 16);
+      drawing.write("half a new drawing", 18);
+      fresh.write("half a new drawing", 18);
+      if (c.commit_after_crash) trace.commit_after_crash();
+      ::kill(::getpid(), SIGKILL);
+      ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(testing::read_file(path("trace.txt")), c.trace_after);
+    EXPECT_EQ(testing::read_file(path("plot.svg")), "the old drawing");
+    EXPECT_FALSE(fs::exists(path("new.svg")));
+    EXPECT_EQ(entries(), 2u) << "no copy left behind";
+  }
+}
+
+// A new name opened to show its content only when complete does not exist
+// until commit(), then holds all of it, with a new file's permissions.
+TEST_F(OutputFileTest, ANewNameShownWhenCompleteAppearsWhole) {
+  OutputFile file;
+  ASSERT_EQ(file.open(path("new.svg"), system::NewName::kWhenComplete), "");
+  EXPECT_EQ(file.kind(), OutputKind::kCreate);
+  ASSERT_TRUE(file.write("<svg/>", 6));
+  EXPECT_FALSE(fs::exists(path("new.svg"))) << "no reader finds half of it";
+  EXPECT_EQ(file.commit(), "");
+  EXPECT_EQ(testing::read_file(path("new.svg")), "<svg/>");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat(path("new.svg").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(entries(), 1u);
+  // Abandoned, nothing shows.
+  OutputFile abandoned;
+  ASSERT_EQ(abandoned.open(path("other.svg"), system::NewName::kWhenComplete), "");
+  abandoned.write("<svg/>", 6);
+  abandoned.abandon();
+  EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(OutputFileTest, OneFileByAnyNameHasOneIdentity) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fakes/files.h"
+#include "fakes/program_process.h"
 #include "fakes/scratch_folder.h"
 
 namespace xy {
@@ -29,11 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;  // the exit status; -1 when the program did not exit
-  int signal = 0;   // the signal that ended it
-  std::string out, err;
-};
+using Outcome = testing::ProcessOutcome;
 
 constexpr const char* kDrawing = "PA40,40;PD;PA400,40;PA400,400;PU;";
 
@@ -46,42 +43,12 @@ class Outputs : public testing::ScratchFolderTest {
   }
   std::string get(const std::string& name) const { return testing::read_file(path(name)); }
 
-  // Runs the program in the scratch folder; `stdout_path` empty: standard
-  // output to a file read back, "closed": closed. `in_child` runs in the
-  // child before the program starts (limits).
-  // `while_running` is called with the program's process id once it runs.
+  // Runs the program in the scratch folder (fakes/program_process.h).
   Outcome run(std::vector<std::string> arguments, const std::string& stdout_path = "",
               const std::function<void()>& in_child = {},
               const std::function<void(pid_t)>& while_running = {}) {
-    arguments.insert(arguments.begin(), XY4140_BINARY);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string out_path = path(".stdout"), err_path = path(".stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(scratch_.c_str()) != 0) ::_exit(126);
-      ::dup2(::open("/dev/null", O_RDONLY), 0);
-      ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-      if (stdout_path == "closed") {
-        ::close(1);
-      } else {
-        const std::string target = stdout_path.empty() ? out_path : stdout_path;
-        ::dup2(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      }
-      if (in_child) in_child();
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    if (while_running) while_running(pid);
-    Outcome outcome;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return outcome;
-    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-    outcome.out = testing::read_file(out_path);
-    outcome.err = testing::read_file(err_path);
-    return outcome;
+    return testing::run_program_process(scratch_, XY4140_BINARY, std::move(arguments), stdout_path, in_child,
+                                        while_running);
   }
 };
 

@@ -9,9 +9,11 @@
 // In 8-bit mode the digits are 63 to 126 (value c - 63) and the last digit
 // 191 to 254 (c - 191); in 7-bit mode 63 to 94 and the last 95 to 126.
 
+#include <algorithm>
 #include <cmath>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -69,7 +71,8 @@ void Interpreter::cmd_pe() {
     scale = 1;
     switch (expect) {
       case Expect::kFraction:
-        decoder.fraction = std::ldexp(1.0, static_cast<int>(std::fabs(number)) & 31);
+        // More than 31 fractional bits would only make every pair 0.
+        decoder.fraction = std::ldexp(1.0, std::min(clamped_integer(std::fabs(number)), 31));
         expect = Expect::kX;
         break;
       case Expect::kPen:

@@ -17,7 +17,9 @@ bool clip_stroke(const Rectangle& clip, Point& from, Point& to) {
   if (clip.empty()) return false;
   const double dx = to.x - from.x, dy = to.y - from.y;
   double enter = 0.0, leave = 1.0;
-  // Each edge: p t <= q keeps the part of the stroke on its inner side.
+  int enter_edge = -1, leave_edge = -1;
+  // Each edge (left, right, bottom, top): p t <= q keeps the part of the
+  // stroke on its inner side.
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {from.x - clip.left, clip.right - from.x, from.y - clip.bottom,
                        clip.top - from.y};
@@ -29,15 +31,24 @@ bool clip_stroke(const Rectangle& clip, Point& from, Point& to) {
     const double t = q[i] / p[i];
     if (p[i] < 0.0) {
       if (t > leave) return false;
-      enter = std::max(enter, t);
+      if (t > enter) enter = t, enter_edge = i;
     } else {
       if (t < enter) return false;
-      leave = std::min(leave, t);
+      if (t < leave) leave = t, leave_edge = i;
     }
   }
+  // A cut point lies on the edge it was cut at: that coordinate is the
+  // edge's own, whatever the rounding of t (a stroke from 10^40 units away
+  // has t within 10^-36 of another).
+  const double edges[4] = {clip.left, clip.right, clip.bottom, clip.top};
   const Point start = from;
-  if (leave < 1.0) to = {start.x + leave * dx, start.y + leave * dy};
-  if (enter > 0.0) from = {start.x + enter * dx, start.y + enter * dy};
+  const auto cut_at = [&](double t, int edge) {
+    Point cut{start.x + t * dx, start.y + t * dy};
+    (edge < 2 ? cut.x : cut.y) = edges[edge];
+    return cut;
+  };
+  if (leave < 1.0) to = cut_at(leave, leave_edge);
+  if (enter > 0.0) from = cut_at(enter, enter_edge);
   // From far outside (10^18 units) the cut points carry rounding errors of
   // many units: they are held on the rectangle.
   from = clip.clamp(from);

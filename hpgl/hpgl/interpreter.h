@@ -11,6 +11,7 @@
 // leaves the travel: a stroke outside it is not drawn, and the carriage
 // comes back in, pen up, where the stroke does.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,15 @@ class RunPause;
 }  // namespace xy::hpgl
 
 namespace xy::hpgl::hpgl {
+
+// The most pages a drawing may have: a run that would begin the next one
+// stops with a RunFailure instead (a page is a sheet of paper and a file
+// beside the SVG; 600 KB of PD;PG; would be 100,000 of each).
+inline constexpr int kMostPages = 1000;
+
+// The longest label held for its origin to be placed (LO): the rest of a
+// longer one is read and dropped, and the run says so (labels_cut).
+inline constexpr std::size_t kLabelCapacity = 4096;
 
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
@@ -71,6 +81,8 @@ class Interpreter {
   std::function<void(int page)> page_started;
   // Pages begun in the run so far.
   int pages = 0;
+  // Labels of the run cut at kLabelCapacity bytes.
+  std::uint64_t labels_cut = 0;
 
   // Menu key S in the hpgl dialect: draws the open file from its first
   // byte; Z cancels between commands.
@@ -154,8 +166,11 @@ class Interpreter {
   void cmd_tl();
 
   // The pen path (pen_path.cpp), in plotter units of the drawing's frame.
-  // Moves to `to` with the pen up.
+  // Moves to `to` with the pen up: the pen is lifted now, the carriage
+  // goes there when it must stand there (come_to_rest, a stroke or a dot).
   void move_to(Point to);
+  // The carriage to the last pen-up move's point, if it is not there yet.
+  void come_to_rest();
   // A stroke from the pen's position to `to`, in the line type.
   void draw_to(Point to);
   // A solid stroke (fills, labels), whatever the line type.
@@ -214,6 +229,7 @@ class Interpreter {
   // labels.cpp
   void draw_label_text(const std::vector<LabelCharacter>& text);
   std::string read_label();
+  void note_label_cut();
   void label(const std::string& text);
   void draw_character(unsigned char code, Point at);
   Point run_vector() const;
@@ -242,6 +258,9 @@ class Interpreter {
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
+  // Where the last pen-up move left the carriage due, in the plotter's
+  // own frame; none once the carriage has gone on from there.
+  std::optional<Point> carriage_due_;
   Rectangle hard_clip_, clip_;   // as update_clip last found them
   std::string buffered_label_;   // BL's text, for PB
 };

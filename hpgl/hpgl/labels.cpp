@@ -25,13 +25,11 @@
 
 #include "driver/glyphs.h"
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
 
-// The longest label held for its origin to be placed; what follows is
-// read and dropped.
-constexpr std::size_t kLabelCapacity = 4096;
 constexpr unsigned char kBoxGlyph = 127;
 
 }  // namespace
@@ -185,17 +183,31 @@ void Interpreter::draw_label_text(const std::vector<LabelCharacter>& text) {
 std::string Interpreter::read_label() {
   const LabelStyle& l = state.label;
   std::string text;
+  bool cut = false;
   for (;;) {
     const int c = reader_.next_byte();
     if (c < 0) break;
-    if (static_cast<char>(c) == l.terminator) {
-      if (l.print_terminator && text.size() < kLabelCapacity) text.push_back(static_cast<char>(c));
-      break;
+    const bool terminator = static_cast<char>(c) == l.terminator;
+    if (terminator && !l.print_terminator) break;
+    if (text.size() < kLabelCapacity) {
+      text.push_back(static_cast<char>(c));
+    } else if (!cut) {
+      cut = true;
+      note_label_cut();
     }
-    if (text.size() < kLabelCapacity) text.push_back(static_cast<char>(c));
+    if (terminator) break;
   }
   reader_.put_back(';');
   return text;
+}
+
+// Said once a run on standard error, where the first one was cut; the
+// summary counts them all.
+void Interpreter::note_label_cut() {
+  if (labels_cut++ > 0) return;
+  interpreter_.messages.push_back(
+      "a label longer than " + std::to_string(kLabelCapacity) + " bytes was cut at byte " +
+      std::to_string(plot_file_.position() - 1) + " of the drawing: the rest of it was not drawn");
 }
 
 void Interpreter::label(const std::string& text) {
@@ -280,7 +292,7 @@ void Interpreter::cmd_dv() {
 void Interpreter::cmd_lo() {
   double origin = 1;
   reader_.next_number(origin);
-  state.label.origin = static_cast<int>(origin);
+  state.label.origin = clamped_integer(origin);
   state.pen.carriage_return = state.pen.at;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -81,7 +82,7 @@ void Interpreter::cmd_lt() {
   }
   const bool has_length = reader_.next_number(length);
   if (has_length) reader_.next_number(mode);
-  const int pattern = static_cast<int>(type);
+  const int pattern = clamped_integer(type);
   if (pattern > 8 || pattern < -8) return;  // no such type: the line type stays
   line.solid = false;
   line.pattern = pattern;

@@ -4,9 +4,14 @@
 // (line_types.cpp), each dash clipped to the window and the hard-clip
 // limits, and what is left is drawn: the carriage goes there with the pen
 // up if it stands elsewhere, the pen is lowered, and the carriage draws to
-// the dash's end. Pen-up moves go straight to their point, held inside the
-// travel. The pen line is changed only when it must change, so a polyline
-// costs one pen delay, not one a corner.
+// the dash's end. A pen-up move lifts the pen at once but moves the
+// carriage only when it must stand there: before a stroke or a dot is made
+// there (a stroke from elsewhere goes straight to its own start), before an
+// operator's prompt (a pen change, new paper) and at the end of the run, so
+// that a drawing's closing PU0,0 still parks it. Its point is held inside
+// the travel. So a fill or a stroke that lies wholly outside the clip area
+// costs no motion. The pen line is changed only when it must change, so a
+// polyline costs one pen delay, not one a corner.
 //
 // Positions reach the interpreter's plot_to as float steps in the
 // plotter's own frame; a move to where the driver already stands is not
@@ -41,7 +46,14 @@ void Interpreter::move_to(Point to) {
   if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;  // no place on any plotter
   state.pen.at = to;
   lift();
-  carriage_to(to_physical(hard_clip_.clamp(to)), false);
+  carriage_due_ = to_physical(hard_clip_.clamp(to));
+}
+
+void Interpreter::come_to_rest() {
+  if (!carriage_due_) return;
+  const Point due = *carriage_due_;
+  carriage_due_.reset();
+  carriage_to(due, false);
 }
 
 void Interpreter::stroke_to(Point to) {
@@ -54,6 +66,7 @@ void Interpreter::dot_here() {
   if (!clip_.holds(state.pen.at)) return;
   start_page_if_due();
   const Point at = to_physical(state.pen.at);
+  carriage_due_.reset();
   carriage_to(at, false);
   physical_pen(true);
   drawn_on_page_ = true;
@@ -67,6 +80,7 @@ void Interpreter::visible_stroke(Point from, Point to) {
     return;
   }
   start_page_if_due();
+  carriage_due_.reset();
   const Point physical_start = to_physical(start);
   const auto sx = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.x / kUnitsPerStep)));
   const auto sy = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.y / kUnitsPerStep)));

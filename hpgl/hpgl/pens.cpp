@@ -9,8 +9,11 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
+#include "hpgl/run_report.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -22,9 +25,10 @@ constexpr const char* kBlankPromptRow = "                                       
 void Interpreter::cmd_sp() {
   double number = 0;
   const bool given = reader_.next_number(number);
-  const int pen = given && std::isfinite(number) && std::fabs(number) < 32768 ? static_cast<int>(number) : 0;
+  const int pen = given ? clamped_integer(number) : 0;
   if (pen == state.pen.pen) return;
   lift();
+  come_to_rest();  // the pen is changed where the drawing parked it
   state.pen.pen = pen;
   interpreter_.pen_change_prompt(pen > 0 ? std::optional<int>(pen) : std::nullopt);
 }
@@ -41,9 +45,13 @@ void Interpreter::cmd_pg() {
 
 void Interpreter::start_page_if_due() {
   if (!page_due_) return;
+  if (pages >= kMostPages)
+    throw RunFailure{"the drawing has more than " + std::to_string(kMostPages) +
+                     " pages: it stopped before page " + std::to_string(pages + 1)};
   page_due_ = false;
   drawn_on_page_ = false;
   lift();
+  come_to_rest();
   ask("Je nutne vlozit novy papir.");
   ++pages;
   if (page_started) page_started(pages);

@@ -13,13 +13,19 @@
 // (FT4) at their spacing and angle. Each stroke runs between crossings of
 // the edges under the even-odd rule (FP0) or the non-zero winding rule
 // (FP1), drawn back and forth so the pen travels little between them.
+// Strokes are made only where the polygon and the clip area overlap, so a
+// fill beyond the travel costs nothing and one over it no more than one
+// that fits.
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -32,6 +38,39 @@ constexpr double kMostCrossingTests = 200'000'000;
 struct Edge {
   Point a, b;
 };
+
+struct Span {
+  double low, high;
+};
+
+// The part of the hatch line at `v` that lies in `clip`, along u: the
+// line's places are (u c - v s, u s + v c), the frame turned by the angle
+// whose cosine is c and sine s. Empty (low > high) when none does.
+Span inside_along(const Rectangle& clip, double v, double c, double s) {
+  Span span{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  // low <= u factor + offset <= high
+  const auto narrow = [&span](double low, double high, double offset, double factor) {
+    if (factor == 0) {
+      if (offset < low || offset > high) span = {1, 0};
+      return;
+    }
+    const double a = (low - offset) / factor, b = (high - offset) / factor;
+    span.low = std::max(span.low, std::min(a, b));
+    span.high = std::min(span.high, std::max(a, b));
+  };
+  narrow(clip.left, clip.right, -v * s, c);
+  narrow(clip.bottom, clip.top, v * c, s);
+  return span;
+}
+
+// The span of the rectangle's corners along the direction `along` measures.
+template <typename Along>
+Span span_of(const Rectangle& r, const Along& along) {
+  const double corners[] = {along(Point{r.left, r.bottom}), along(Point{r.right, r.bottom}),
+                            along(Point{r.left, r.top}), along(Point{r.right, r.top})};
+  return {*std::min_element(std::begin(corners), std::end(corners)),
+          *std::max_element(std::begin(corners), std::end(corners))};
+}
 
 // The edges of `polygon`, each subpath closed.
 std::vector<Edge> edges_of(const Polygon& polygon) {
@@ -122,7 +161,7 @@ void Interpreter::edge_polygon(const Polygon& polygon) {
 
 void Interpreter::hatch(const Polygon& polygon, double spacing, double angle_degrees) {
   const std::vector<Edge> edges = edges_of(polygon);
-  if (edges.empty() || !(spacing > 0)) return;
+  if (edges.empty() || !(spacing > 0) || clip_.empty()) return;
   // Strokes along u, stepped along v, the frame turned by the angle.
   const double c = std::cos(angle_degrees * kRadians), s = std::sin(angle_degrees * kRadians);
   const auto v_of = [&](Point p) { return -p.x * s + p.y * c; };
@@ -132,11 +171,18 @@ void Interpreter::hatch(const Polygon& polygon, double spacing, double angle_deg
     low = std::min({low, v_of(e.a), v_of(e.b)});
     high = std::max({high, v_of(e.a), v_of(e.b)});
   }
+  // Strokes are made only over the clip area: the span along v that both
+  // the polygon and the clip area cover.
+  const Span clip = span_of(clip_, v_of);
+  const double from = std::max(low, clip.low), to = std::min(high, clip.high);
+  if (!(from <= to) || !std::isfinite(to - from)) return;
   // Bounded work: at most kMostFillStrokes strokes, and at most
   // kMostCrossingTests edge tests over all of them.
   const double most = std::min(kMostFillStrokes, kMostCrossingTests / static_cast<double>(edges.size()));
-  if (!std::isfinite(high - low)) return;
-  if ((high - low) / spacing > most) spacing = (high - low) / std::max(most, 1.0);
+  if ((to - from) / spacing > most) spacing = (to - from) / std::max(most, 1.0);
+  // The strokes lie half a spacing above the polygon's lowest point, a
+  // spacing apart; below the clip area they are counted from its edge.
+  const double origin = from == low ? low : from - std::fmod(from - low, spacing);
   const LineType line = state.line;
   struct Crossing {
     double u;
@@ -144,10 +190,10 @@ void Interpreter::hatch(const Polygon& polygon, double spacing, double angle_deg
   };
   std::vector<Crossing> crossings;
   bool forward = true;
-  const auto strokes = static_cast<long>(std::ceil((high - low) / spacing));
+  const auto strokes = static_cast<long>(std::ceil((to - origin) / spacing));
   for (long i = 0; i < strokes; ++i) {
-    const double v = low + (static_cast<double>(i) + 0.5) * spacing;
-    if (v >= high) break;
+    const double v = origin + (static_cast<double>(i) + 0.5) * spacing;
+    if (v >= high || v > clip.high) break;
     crossings.clear();
     for (const Edge& e : edges) {
       const double va = v_of(e.a), vb = v_of(e.b);
@@ -165,7 +211,13 @@ void Interpreter::hatch(const Polygon& polygon, double spacing, double angle_deg
       if (inside && crossings[i + 1].u > crossings[i].u) runs.push_back({crossings[i].u, crossings[i + 1].u});
     }
     if (!forward) std::reverse(runs.begin(), runs.end());
+    // Each run cut to the clip area here, in the hatch's own frame, where
+    // the numbers are those of the travel even when the polygon's are 10^40.
+    const Span inside = inside_along(clip_, v, c, s);
     for (auto [u0, u1] : runs) {
+      u0 = std::max(u0, inside.low);
+      u1 = std::min(u1, inside.high);
+      if (u0 > u1) continue;
       if (!forward) std::swap(u0, u1);
       move_to({u0 * c - v * s, u0 * s + v * c});
       stroke_to({u1 * c - v * s, u1 * s + v * c});
@@ -266,7 +318,7 @@ void Interpreter::cmd_ft() {
     fill.type = 1;
     return;
   }
-  fill.type = static_cast<int>(type);
+  fill.type = clamped_integer(type);
   if (reader_.next_number(spacing)) {
     if (fill.type == 3 || fill.type == 4) fill.spacing = x_length(std::fabs(spacing));
     if (reader_.next_number(angle)) fill.angle = angle;

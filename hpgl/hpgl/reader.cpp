@@ -1,5 +1,7 @@
 #include "hpgl/hpgl/reader.h"
 
+#include "hpgl/hpgl/decimal.h"
+
 namespace xy::hpgl::hpgl {
 namespace {
 
@@ -96,13 +98,14 @@ bool Reader::next_number(double& value) {
   }
   // Up to 18 significant digits are kept; further ones only scale.
   std::uint64_t mantissa = 0;
-  int digits = 0, exponent = 0;
+  int digits = 0;
+  DecimalExponent exponent;
   for (; is_digit(c); c = next_byte()) {
     if (digits < 18) {
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
       if (mantissa != 0) ++digits;
     } else {
-      ++exponent;
+      exponent.up();
     }
   }
   if (c == '.') {
@@ -110,24 +113,12 @@ bool Reader::next_number(double& value) {
       if (digits < 18) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
         if (mantissa != 0) ++digits;
-        --exponent;
+        exponent.down();
       }
     }
   }
   put_back(c);
-  double result = static_cast<double>(mantissa);
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-  while (exponent < 0) {
-    const int part = exponent < -18 ? 18 : -exponent;
-    result /= kPowers[part];
-    exponent += part;
-  }
-  while (exponent > 0) {
-    const int part = exponent > 18 ? 18 : exponent;
-    result *= kPowers[part];
-    exponent -= part;
-  }
+  const double result = exponent.scale(mantissa);
   value = negative ? -result : result;
   return true;
 }

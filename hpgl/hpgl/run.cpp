@@ -16,12 +16,14 @@ void Interpreter::run_drawing() {
   state = DialectState{};
   update_clip();
   pen_lowered_ = false;
+  carriage_due_.reset();
   page_due_ = false;
   drawn_on_page_ = false;
   // The pen starts where the carriage stands.
   state.pen.at = {driver_.state.drv_x * kUnitsPerStep, driver_.state.drv_y * kUnitsPerStep};
   state.pen.carriage_return = state.pen.at;
   pages = 1;
+  labels_cut = 0;
   const std::uint64_t escapes_before = reader_.escapes;
   Mnemonic mnemonic;
   bool cancelled = false;
@@ -36,6 +38,8 @@ void Interpreter::run_drawing() {
         if (observer) observer->command_done();
         cancelled = cancel_requested(pause) || pause.stop_asked();
       }
+      // The last pen-up move is made: a closing PU0,0 parks the carriage.
+      come_to_rest();
     } catch (const StoppedAtPause&) {
       // Z at a pause: the run ends there; the pen is lifted below.
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/numbers.h"
 
 namespace xy::hpgl::hpgl {
 namespace {
@@ -180,7 +181,7 @@ void Interpreter::cmd_sc() {
   s.x_max = v[1];
   s.y_min = v[2];
   s.y_max = v[3];
-  s.type = count >= 5 ? static_cast<int>(v[4]) : 0;
+  s.type = count >= 5 ? clamped_integer(v[4]) : 0;
   s.left = count >= 6 ? v[5] : 50;
   s.bottom = count >= 7 ? v[6] : 50;
   update_scaling();
@@ -238,7 +239,7 @@ void Interpreter::cmd_ps() {
 void Interpreter::cmd_ro() {
   double angle = 0;
   reader_.next_number(angle);
-  const int turn = ((static_cast<int>(angle) % 360) + 360) % 360;
+  const int turn = ((clamped_integer(angle) % 360) + 360) % 360;
   state.scaling.rotation = turn == 90 || turn == 180 || turn == 270 ? turn : 0;
   state.scaling.window.reset();
   update_clip();

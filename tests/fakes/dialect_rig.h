@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ class PromptKeys : public console::BatchKeys {
       rows += row == 23 ? " / " : "";
     }
     prompts.push_back(rows);
+    if (on_read) on_read();
     return console::BatchKeys::read_key();
   }
   std::vector<std::string> prompts;
+  std::function<void()> on_read;  // called at every key read, after the rows are noted
 
  private:
   const pc::ScreenModel& screen_;
