@@ -1,0 +1,32 @@
+#include "hpgl/plan/drawing.h"
+
+namespace xy::hpgl::plan {
+
+void Drawing::begin_stroke(StrokeStyle style) {
+  end_stroke();
+  open_ = true;
+  open_style_ = style;
+}
+
+void Drawing::add_point(StepPoint at) {
+  if (!open_) begin_stroke(open_style_);
+  const std::size_t first = offsets_.back();
+  if (points_.size() > first && points_.back() == at) return;
+  points_.push_back(at);
+}
+
+void Drawing::end_stroke() {
+  if (!open_) return;
+  open_ = false;
+  if (points_.size() == offsets_.back()) return;
+  offsets_.push_back(static_cast<std::uint32_t>(points_.size()));
+  styles_.push_back(open_style_);
+}
+
+void Drawing::reserve(std::size_t strokes, std::size_t points) {
+  points_.reserve(points);
+  offsets_.reserve(strokes + 1);
+  styles_.reserve(strokes);
+}
+
+}  // namespace xy::hpgl::plan
