@@ -22,6 +22,7 @@
 #include "system/cores.h"
 #include "system/input_file.h"
 #include "system/jog_clock.h"
+#include "system/real_time.h"
 #include "system/signals.h"
 #include "system/way_out.h"
 #include "terminal/terminal_session.h"
@@ -269,6 +270,11 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
       return kExitFailure;
     }
   }
+
+  // At the real pace the timer waits sleep; a thread of the real-time
+  // policy is woken on time on a busy machine. Every other thread (the
+  // terminal's painter and input) exists by now and keeps the ordinary one.
+  if (options.pace_real) system::enter_real_time();
 
   Run run{options, program, port, outputs, out, err};
   Ending ending = run_mode(run, full_screen, terminal.get());

@@ -5,7 +5,7 @@
 #      several alternating runs, their ratio, and both peak memories;
 #   2. pulses per second at --pace none (bench/pulses_bench);
 #   3. pulse timing at --pace real on the real clock (bench/pulse_timing_bench,
-#      about 12 s of busy-waiting).
+#      about 2 minutes: the sleeping waits against the busy wait, in turn).
 #
 #   bench/run_benchmarks.sh [BUILD_DIR] [RUNS] [BASELINE_BUILD_DIR]
 #

@@ -23,10 +23,13 @@ set(CPACK_PACKAGE_NAME xy4140)
 set(CPACK_PACKAGE_VENDOR "the xy4140 developers")
 set(CPACK_PACKAGE_CONTACT "the xy4140 developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control program for the XY 4140 pen plotter")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Drives the XY 4140 pen plotter step by step on the parallel port (Linux ppdev)\n"
-    " from HP-GL drawings and text files, with a full-screen operator console, a\n"
-    " simulated plotter, SVG previews and port traces.")
+# The extended description, one paragraph: lines joined by newlines alone
+# (a list given to set() would join them with "; "); CPack puts the space
+# before each line that the control file wants.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Drives the XY 4140 pen plotter step by step on the parallel port (Linux"
+       "ppdev) from HP-GL drawings and text files, with a full-screen operator"
+       "console, a simulated plotter, SVG previews and port traces.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -60,8 +60,8 @@ std::string usage_text() {
          "  --trace PATH         write every port byte and timer wait to PATH\n"
          "  --svg PATH           write the drawing as SVG to PATH (at pace real also\n"
          "                       every few seconds while it is drawn)\n"
-         "  --svg-fit            the SVG shows the drawing with a margin, not the whole\n"
-         "                       travel\n"
+         "  --svg-fit            with --svg: the SVG shows the drawing with a margin, not\n"
+         "                       the whole travel\n"
          "  --pace real|none     spend the timer waits (default) or only count them\n"
          "  --jog-rate N         steps per second of a held key in manual control\n"
          "                       (default 250)\n"
@@ -211,6 +211,8 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
   if (options.batch && options.keys) return CommandLineError{"--batch and --keys cannot go together"};
   if (options.screen && !options.batch && !options.keys)
     return CommandLineError{"--screen needs --batch or --keys"};
+  // The fit is the SVG's view; with no SVG it would be dropped unseen.
+  if (options.svg_fit && !options.svg) return CommandLineError{"--svg-fit needs --svg PATH"};
   if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
   // The hpgl dialect's commands are not counted as the xy4140 dialect's
   // texts: a start there would draw the whole drawing again over the paper.

@@ -4,8 +4,9 @@
 
 namespace xy::plotter {
 
-PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism)
-    : writer_(device, pace), follower_(mechanism) {
+PlotterPort::PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism,
+                         Waits waits)
+    : writer_(device, pace, waits), follower_(mechanism) {
   std::size_t count = 0;
   if (trace) {
     trace->set_real_pace(pace == Pace::kReal);

@@ -38,7 +38,9 @@ namespace xy::plotter {
 class PlotterPort final : public driver::Port {
  public:
   // `device` may be null (the simulated plotter); `trace` may be null.
-  PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism = Mechanism{});
+  // `waits` says how a wait at pace real is spent (deadline_wait.h).
+  PlotterPort(PortDevice* device, Pace pace, TraceWriter* trace, Mechanism mechanism = Mechanism{},
+              Waits waits = Waits::kSleepThenSpin);
   PlotterPort(const PlotterPort&) = delete;
   PlotterPort& operator=(const PlotterPort&) = delete;
 

@@ -8,25 +8,13 @@
 
 #include <cstdint>
 
+#include "system/monotonic_clock.h"
+
 namespace xy::system {
 
-// A monotonic clock in nanoseconds, and a sleep on it.
-class JogClock {
- public:
-  virtual ~JogClock() = default;
-  // Nanoseconds since an arbitrary fixed start.
-  virtual std::int64_t now() = 0;
-  // Returns once now() >= `deadline`, at once when it has passed; may return
-  // early only when a stop of the program has been requested.
-  virtual void sleep_until(std::int64_t deadline) = 0;
-};
-
-// CLOCK_MONOTONIC, slept on with clock_nanosleep.
-class MonotonicJogClock final : public JogClock {
- public:
-  std::int64_t now() override;
-  void sleep_until(std::int64_t deadline) override;
-};
+// The clock a hold is paced on: the monotonic clock of the timer waits.
+using JogClock = MonotonicClock;
+using MonotonicJogClock = SystemMonotonicClock;
 
 // Spaces the passes of a hold loop `steps_per_second` a second: each pass
 // begins one period after the one before it began, or, when that pass ran

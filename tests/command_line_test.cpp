@@ -100,6 +100,7 @@ struct ErrorCase {
   const char* name;
   std::vector<std::string> arguments;
   const char* named;  // what the error line must name
+  int status = 0;     // the exit status where it matters; 0: any but 0
 };
 
 TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
@@ -137,7 +138,8 @@ TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
       {"--batch with --keys", {"--batch", "--keys", "S", "plot.hpg"}, "--keys"},
       {"a start part way in the hpgl dialect",
        {"--dialect", "hpgl", "--start-at", "3", "--batch", "plot.hpg"}, "--start-at"},
-      {"--screen alone", {"--screen", "screen.txt", "plot.hpg"}, "--screen"},
+      {"--screen alone", {"--screen", "screen.txt", "plot.hpg"}, "--screen", 2},
+      {"--svg-fit without --svg", {"--svg-fit", "--batch", "plot.hpg"}, "--svg-fit", 2},
       {"an unknown key name", {"--keys", "S<Foo>K"}, "<Foo>"},
       {"a key name without its >", {"--keys", "S<Up"}, "'<'"},
       {"a hold of zero passes", {"--keys", "<Up*0>"}, "<Key*N>"},
@@ -171,6 +173,9 @@ TEST_F(CommandLine, EveryErrorIsOneLineANonZeroExitAndNoPulse) {
 
     const Outcome outcome = run(arguments);
     EXPECT_GT(outcome.status, 0);
+    if (c.status != 0) {
+      EXPECT_EQ(outcome.status, c.status);
+    }
     EXPECT_EQ(outcome.out, "");  // the terminal is not touched
     ASSERT_FALSE(outcome.err.empty());
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;  // one line

@@ -210,6 +210,44 @@ TEST(FullScreenWaysOut, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+TEST(FullScreenReport, LeavingPrintsTheWholeSessionStartUpIncluded) {
+  // The start-up's 1900 steps of Y are 0:00:06 of plotting time; the house
+  // drawing alone is 0:01:06 (its batch summary).
+  struct Case {
+    const char* name;
+    bool draw_the_house;
+    const char* plotting_time;
+    const char* bounds;
+  };
+  const Case cases[] = {
+      {"left at once", false, "plotting time: 0:00:06", "bounds: none"},
+      {"left after drawing the house", true, "plotting time: 0:01:13",
+       "bounds: X 0.0 to 150.0 mm, Y 0.0 to 100.0 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VtermTerminal terminal{80, 25};
+    start_at_menu(terminal, {"--pace", "none", std::string(XY4140_EXAMPLES) + "/house.hpg"});
+    if (c.draw_the_house) {
+      terminal.send("S");
+      ASSERT_TRUE(terminal.wait_for_text(23, "Je nutne vlozit pero")) << screen_of(terminal);
+      terminal.send("x");
+      ASSERT_TRUE(terminal.wait_until([&] {
+        return terminal.row_text(23).find("Je nutne") == std::string::npos && at_menu(terminal);
+      })) << screen_of(terminal);
+      ASSERT_TRUE(terminal.wait_for_text(12, "x=     0")) << screen_of(terminal);
+    }
+    terminal.send("K");
+    expect_exit(terminal, 0);
+    expect_restored(terminal);
+    std::string shown;
+    for (int row = 1; row <= 25; ++row) shown += terminal.row_text(row) + "\n";
+    EXPECT_NE(shown.find(c.plotting_time), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.bounds), std::string::npos) << shown;
+    EXPECT_NE(shown.find("steps lost: X 0, Y 0"), std::string::npos) << shown;
+  }
+}
+
 TEST_F(FullScreen, StopDuringADrawingRunAtRealPace) {
   // Thousands of one-step moves at the real pace take seconds; the stop is
   // acted on long before.

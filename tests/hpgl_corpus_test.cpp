@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,7 +80,6 @@ std::vector<Expected> expected_bounds() {
 TEST(HpglCorpus, EveryDrawingIsReadWholeAndDrawnAtTrueSize) {
   const std::vector<Expected> rows = expected_bounds();
   ASSERT_GE(rows.size(), 28u) << "expected-bounds.txt is missing rows";
-  const std::regex bounds(R"(bounds: X (-?[0-9.]+) to (-?[0-9.]+) mm, Y (-?[0-9.]+) to (-?[0-9.]+) mm)");
   for (const Expected& row : rows) {
     SCOPED_TRACE(row.name);
     const BatchRun run = run_of(std::string(XY4140_TEST_DATA "/hpgl/") + row.name + ".hpgl");
@@ -89,10 +87,15 @@ TEST(HpglCorpus, EveryDrawingIsReadWholeAndDrawnAtTrueSize) {
     EXPECT_NE(summary.find("unknown: 0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("steps lost: X 0, Y 0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("dialect: hpgl"), std::string::npos) << summary;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(summary, match, bounds)) << summary;
-    const double width = std::stod(match[2]) - std::stod(match[1]);
-    const double height = std::stod(match[4]) - std::stod(match[3]);
+    const std::size_t line = summary.find("\nbounds: X ");
+    ASSERT_NE(line, std::string::npos) << summary;
+    double left = 0, right = 0, bottom = 0, top = 0;
+    ASSERT_EQ(std::sscanf(summary.c_str() + line, "\nbounds: X %lf to %lf mm, Y %lf to %lf mm", &left, &right,
+                          &bottom, &top),
+              4)
+        << summary;
+    const double width = right - left;
+    const double height = top - bottom;
     EXPECT_NEAR(width, row.width, 1.0) << summary;
     EXPECT_NEAR(height, row.height, 1.0) << summary;
     const testing::InkGrid theirs = testing::read_pbm(std::string(XY4140_TEST_DATA "/hpgl/ink/") + row.name + ".pbm");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/markdown_links.h"
 #include "fakes/shell.h"
 #include "input/command_line.h"
 
@@ -55,24 +57,6 @@ std::vector<std::string> options_of_help() {
   return options;
 }
 
-// The targets of a Markdown page's relative links, `[text](target#part)`,
-// without the part; addresses (`https:`) and links inside the page are left out.
-std::vector<std::string> relative_links(const fs::path& page) {
-  std::ifstream in(page);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string markdown = text.str();
-  std::vector<std::string> targets;
-  for (std::size_t at = markdown.find("]("); at != std::string::npos; at = markdown.find("](", at)) {
-    at += 2;
-    const std::size_t end = markdown.find_first_of(")#", at);
-    if (end == std::string::npos) break;
-    const std::string target = markdown.substr(at, end - at);
-    if (!target.empty() && target.find(':') == std::string::npos) targets.push_back(target);
-  }
-  return targets;
-}
-
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +89,10 @@ TEST_F(Installed, EveryLinkOfTheInstalledPagesLeadsToAnInstalledFile) {
   int links = 0;
   for (const auto& entry : fs::recursive_directory_iterator(doc)) {
     if (entry.path().extension() != ".md") continue;
-    for (const std::string& target : relative_links(entry.path())) {
+    std::ifstream in(entry.path());
+    std::stringstream page;
+    page << in.rdbuf();
+    for (const std::string& target : testing::relative_links(page.str())) {
       SCOPED_TRACE(fs::relative(entry.path(), doc).string() + " links " + target);
       ++links;
       EXPECT_TRUE(fs::exists(entry.path().parent_path() / target));
@@ -180,6 +167,26 @@ TEST(DebianPackage, HoldsWhatTheInstallLays) {
   EXPECT_NE(fields.out.find("Package: xy4140\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Architecture: amd64\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libc6"), std::string::npos) << fields.out;
+  // The description: the summary, then one paragraph whose every line
+  // starts with a single space and a word (no "; " of a joined list, no
+  // " ." that would open another paragraph).
+  const Result description = shell("dpkg-deb -f " + deb.string() + " Description");
+  ASSERT_EQ(description.status, 0) << description.out;
+  std::istringstream lines(description.out);
+  std::string summary;
+  std::getline(lines, summary);
+  EXPECT_EQ(summary, "control program for the XY 4140 pen plotter");
+  std::string paragraph;
+  int continued = 0;
+  for (std::string line; std::getline(lines, line); ++continued) {
+    SCOPED_TRACE(line);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line[0], ' ');
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(line[1]))) << "a word, not \"; \" or \".\"";
+    paragraph += line;
+  }
+  EXPECT_GE(continued, 2) << description.out;
+  EXPECT_NE(paragraph.find("Drives the XY 4140 pen plotter"), std::string::npos) << description.out;
   fs::remove_all(folder);
 }
 

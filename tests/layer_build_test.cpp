@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,19 +110,44 @@ std::map<std::string, Layer> declared_layers() {
   std::map<std::string, Layer> layers;
   std::ifstream in(std::string(XY4140_SOURCE_DIR) + "/CMakeLists.txt");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::regex call(R"(\nxy_layer\((xy_[a-z]+)([^)]*)\))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+  // Each `xy_layer(xy_NAME folder xy_LINK ...)` at the start of a line.
+  const std::string call = "\nxy_layer(";
+  for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at)) {
+    at += call.size();
+    const std::size_t end = text.find(')', at);
+    if (end == std::string::npos) break;
+    std::istringstream arguments(text.substr(at, end - at));
+    std::string name;
+    if (!(arguments >> name) || name.rfind("xy_", 0) != 0) continue;
     Layer layer;
-    std::istringstream arguments((*it)[2].str());
     for (std::string word; arguments >> word;) {
       if (word.rfind("xy_", 0) == 0)
         layer.links.insert(word.substr(3));
       else
         layer.folder = word;
     }
-    layers[(*it)[1].str().substr(3)] = layer;
+    layers[name.substr(3)] = layer;
   }
   return layers;
+}
+
+// The path of a line's quoted include (`#include "driver/port.h"`), or
+// empty: `#` first on the line but for blanks, then `include`, then the
+// path in double quotes.
+std::string quoted_include(const std::string& line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t at = 0;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (at >= line.size() || line[at] != '#') return {};
+  ++at;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (line.compare(at, 7, "include") != 0) return {};
+  at += 7;
+  while (at < line.size() && blank(line[at])) ++at;
+  if (at >= line.size() || line[at] != '"') return {};
+  const std::size_t end = line.find('"', at + 1);
+  if (end == std::string::npos || end == at + 1) return {};
+  return line.substr(at + 1, end - at - 1);
 }
 
 // Which layer's folder an included path names: its first part.
@@ -142,7 +166,6 @@ TEST(LayerIncludes, EveryQuotedIncludeNamesALayerTheFileMaySee) {
   std::map<std::string, std::string> layer_of_folder;
   for (const auto& [name, layer] : layers) layer_of_folder[layer.folder] = name;
 
-  const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   int files = 0;
   for (const auto& [name, layer] : layers) {
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(XY4140_SOURCE_DIR) / layer.folder)) {
@@ -153,9 +176,8 @@ TEST(LayerIncludes, EveryQuotedIncludeNamesALayerTheFileMaySee) {
       int line_number = 0;
       for (std::string line; std::getline(in, line);) {
         ++line_number;
-        std::smatch match;
-        if (!std::regex_search(line, match, include)) continue;
-        const std::string path = match[1].str();
+        const std::string path = quoted_include(line);
+        if (path.empty()) continue;
         SCOPED_TRACE(entry.path().string() + ":" + std::to_string(line_number) + ": " + path);
         EXPECT_EQ(path.find(".."), std::string::npos) << "an include relative to the file";
         const auto found = layer_of_folder.find(first_folder(path));

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "fakes/markdown_links.h"
 #include "fakes/shell.h"
 #include "input/command_line.h"
 
@@ -93,28 +94,49 @@ TEST_F(Readme, TheFirstSetUpCommandRunsTheSimulatorOnAnExample) {
   EXPECT_NE(readme_.find("\n    bash .ci/run\n"), std::string::npos) << "the second set-up command";
 }
 
-TEST_F(Readme, NamesEveryOption) {
+// Every word of --help that starts with - or -- and a small letter, first
+// on its line or after a space or a comma.
+std::set<std::string> options_of_usage() {
   const std::string usage = input::usage_text();
-  const std::regex option("(^|[ ,])(--?[a-z][a-z-]*)");
   std::set<std::string> options;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)
-    options.insert((*it)[2]);
+  for (std::size_t at = 0; at < usage.size(); ++at) {
+    if (usage[at] != '-' || (at > 0 && usage[at - 1] != ' ' && usage[at - 1] != ','))
+      continue;
+    std::size_t end = usage.compare(at, 2, "--") == 0 ? at + 2 : at + 1;
+    if (end >= usage.size() || !std::islower(static_cast<unsigned char>(usage[end]))) continue;
+    while (end < usage.size() && (std::islower(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+    options.insert(usage.substr(at, end - at));
+    at = end;
+  }
+  return options;
+}
+
+// Each option of --help has a row in one of the page's tables, `--name` or
+// `--name ARGUMENT` in backquotes.
+void expect_a_row_for_every_option(const std::string& page) {
+  const std::set<std::string> options = options_of_usage();
   ASSERT_GE(options.size(), 12u);
-  std::string table;  // the rows of README's tables
-  std::istringstream in(readme_);
+  std::string table;  // the rows of the page's tables
+  std::istringstream in(page);
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("| ")) table += line + "\n";
   for (const std::string& name : options) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(std::regex_search(table, std::regex("`" + name + "[ `]"))) << "a row of the options table";
+    const bool named = table.find("`" + name + " ") != std::string::npos ||
+                       table.find("`" + name + "`") != std::string::npos;
+    EXPECT_TRUE(named) << "a row of the options table";
   }
 }
 
+TEST_F(Readme, NamesEveryOption) { expect_a_row_for_every_option(readme_); }
+
+TEST(OperatorsGuide, NamesEveryOption) {
+  expect_a_row_for_every_option(read_file(kSource / "docs/operator.md"));
+}
+
 TEST_F(Readme, ItsLinksLeadToFiles) {
-  const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
   int links = 0;
-  for (auto it = std::sregex_iterator(readme_.begin(), readme_.end(), link); it != std::sregex_iterator(); ++it) {
-    const std::string target = (*it)[1];
+  for (const std::string& target : testing::relative_links(readme_)) {
     SCOPED_TRACE(target);
     ++links;
     EXPECT_TRUE(fs::exists(kSource / target));

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +51,18 @@ int run_batch(const std::string& drawing, const std::string& svg, bool fit = fal
 
 std::string scratch(const std::string& name) {
   return "/tmp/xy4140_preview_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// The four numbers of the first viewBox="x y width height", as written.
+std::vector<std::string> view_box_of(const std::string& svg) {
+  const std::string attribute = "viewBox=\"";
+  const std::size_t at = svg.find(attribute);
+  if (at == std::string::npos) return {};
+  const std::size_t end = svg.find('"', at + attribute.size());
+  std::istringstream numbers(svg.substr(at + attribute.size(), end - at - attribute.size()));
+  std::vector<std::string> box;
+  for (std::string number; numbers >> number;) box.push_back(number);
+  return box;
 }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
@@ -180,18 +191,17 @@ TEST(SvgPreview, FitCropsTheViewToTheDrawingWithAMargin) {
   const std::string whole = scratch("whole.svg"), fit = scratch("fit.svg");
   ASSERT_EQ(run_batch(drawing, whole), 0);
   ASSERT_EQ(run_batch(drawing, fit, true), 0);
-  const std::regex view_box("viewBox=\"([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\"");
-  std::smatch whole_box, fit_box;
   const std::string whole_text = testing::read_file(whole), fit_text = testing::read_file(fit);
-  ASSERT_TRUE(std::regex_search(whole_text, whole_box, view_box));
-  ASSERT_TRUE(std::regex_search(fit_text, fit_box, view_box));
-  EXPECT_EQ(whole_box[1].str(), "-5") << "the whole travel and its margin";
-  EXPECT_EQ(whole_box[3].str(), "430");
+  const std::vector<std::string> whole_box = view_box_of(whole_text), fit_box = view_box_of(fit_text);
+  ASSERT_EQ(whole_box.size(), 4u) << whole_text.substr(0, 400);
+  ASSERT_EQ(fit_box.size(), 4u) << fit_text.substr(0, 400);
+  EXPECT_EQ(whole_box[0], "-5") << "the whole travel and its margin";
+  EXPECT_EQ(whole_box[2], "430");
   // The 10 mm square from (100, 100) mm with a 2 mm margin: 98 to 112 mm
   // up, and across as wide as the legend's widest line needs ("travel 420 x
   // 297 mm" at its smallest text), about the square's middle.
-  EXPECT_EQ(fit_box[2].str(), "-112");
-  const double left = std::stod(fit_box[1].str()), width = std::stod(fit_box[3].str());
+  EXPECT_EQ(fit_box[1], "-112");
+  const double left = std::stod(fit_box[0]), width = std::stod(fit_box[2]);
   EXPECT_LE(left, 98.0);
   EXPECT_GE(left + width, 112.0);
   EXPECT_GT(width, 25.0) << "room for the legend, not only the 14 mm of the square";

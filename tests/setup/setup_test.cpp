@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -147,10 +146,12 @@ TEST_F(CleanClone, CiRunTurnsTheTestsOnAndRunsEverySuite) {
   ASSERT_EQ(ci.status, 0) << ci.out.substr(ci.out.size() > 20000 ? ci.out.size() - 20000 : 0);
   // One summary line per suite: plain, sanitizers, fuzz build, and the
   // first set-up command (the rest of the setup label is this test).
-  const std::regex passed("100% tests passed, 0 tests failed out of ([0-9]+)");
+  const std::string passed = "100% tests passed, 0 tests failed out of ";
   std::vector<int> counts;
-  for (auto it = std::sregex_iterator(ci.out.begin(), ci.out.end(), passed); it != std::sregex_iterator(); ++it)
-    counts.push_back(std::stoi((*it)[1]));
+  for (std::size_t at = ci.out.find(passed); at != std::string::npos; at = ci.out.find(passed, at)) {
+    at += passed.size();
+    counts.push_back(std::atoi(ci.out.c_str() + at));
+  }
   ASSERT_EQ(counts.size(), 4u) << ci.out.substr(ci.out.size() > 5000 ? ci.out.size() - 5000 : 0);
   EXPECT_GT(counts[0], 100) << "the plain suite";
   EXPECT_EQ(counts[1], counts[0]) << "the sanitizer build runs the whole suite";
