@@ -90,6 +90,7 @@ Figures figures_of(const console::Program& program, const plotter::Mechanism& me
   f.wait_periods = program.driver.counters.wait_periods;
   f.lost_x = mechanism.lost_x();
   f.lost_y = mechanism.lost_y();
+  f.drawn = !mechanism.drawing_bounds().empty;
   return f;
 }
 
@@ -109,7 +110,7 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
   print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
 }
 
-void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
+void print_dialect_hint(std::FILE* err, console::Program& program, const Figures& before,
                         const Figures& after) {
   // The mnemonics whose count the run changed.
   std::map<std::string, std::uint64_t> unknown;
@@ -118,7 +119,8 @@ void print_dialect_hint(std::FILE* err, const console::Program& program, const F
     const std::uint64_t was = earlier == before.unknown_by_mnemonic.end() ? 0 : earlier->second;
     if (count != was) unknown[mnemonic] = count - was;
   }
-  const std::string hint = program.dialect().hint(unknown);
+  hpgl::RunTally run{after.commands - before.commands, unknown, after.drawn};
+  const std::string hint = program.dialect().hint(run);
   if (!hint.empty()) std::fprintf(err, "xy4140: %s\n", hint.c_str());
 }
 

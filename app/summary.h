@@ -18,6 +18,7 @@ namespace xy::app {
 struct Figures {
   std::uint64_t commands = 0, unknown = 0, pulses_x = 0, pulses_y = 0, pen_commands = 0,
                 wait_periods = 0, lost_x = 0, lost_y = 0;
+  bool drawn = false;  // a pen-down stroke since the bounds were last cleared
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
 };
 
@@ -28,9 +29,12 @@ Figures figures_of(const console::Program& program, const plotter::Mechanism& me
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                    const plotter::StepBounds& bounds, const plotter::Travel& travel);
 
-// In the xy4140 dialect, one line on `err` when the run's unknown commands
-// show a drawing written for a full HP-GL plotter, naming --dialect hpgl.
-void print_dialect_hint(std::FILE* err, const console::Program& program, const Figures& before,
+// In the xy4140 dialect, one line on `err` naming --dialect hpgl when the
+// run's unknown commands show a drawing written for a full HP-GL plotter
+// (commands only full HP-GL has, or most of the commands unknown and known
+// to the hpgl dialect), or when a PCL-wrapped or HP-GL/2 file drew nothing
+// (the open file's head is read for its marks, and rewound).
+void print_dialect_hint(std::FILE* err, console::Program& program, const Figures& before,
                         const Figures& after);
 
 // The whole session's plotting time, bounds and lost steps.

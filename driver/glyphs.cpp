@@ -11,6 +11,7 @@
 
 #include "driver/glyphs.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace xy::driver {
@@ -185,6 +186,26 @@ const std::uint8_t* find_glyph(std::uint8_t code) {
     ++glyph;
   }
   return glyph;
+}
+
+GlyphSpan glyph_span(std::uint8_t code) {
+  GlyphSpan span;
+  int x = 0;  // the pen's column; every glyph starts at (0, 1)
+  const auto cover = [&](int column) {
+    span.left = span.inked ? std::min(span.left, column) : column;
+    span.right = span.inked ? std::max(span.right, column) : column;
+    span.inked = true;
+  };
+  for (const std::uint8_t* glyph = find_glyph(code);; ++glyph) {
+    const int to = *glyph & 7;
+    if (*glyph & kGlyphPenDown) {
+      cover(x);
+      cover(to);
+    }
+    x = to;
+    if (*glyph & kGlyphLast) break;
+  }
+  return span;
 }
 
 }  // namespace xy::driver

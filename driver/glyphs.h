@@ -35,4 +35,15 @@ extern const std::array<std::uint16_t, 16> glyph_index;
 // (code AND 7) whole glyphs skipped, each up to its byte with bit 7 set.
 const std::uint8_t* find_glyph(std::uint8_t code);
 
+// The grid columns the strokes of a glyph cover, from `left` to `right`;
+// `inked` is false for a glyph that draws nothing (the space).
+struct GlyphSpan {
+  int left = 0, right = 0;
+  bool inked = false;
+};
+
+// The span of the glyph of `code` (16 to 127), from its strokes: every
+// pen-down move from where the pen stands, (0, 1) at the start.
+GlyphSpan glyph_span(std::uint8_t code);
+
 }  // namespace xy::driver

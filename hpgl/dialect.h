@@ -16,6 +16,14 @@ namespace xy::hpgl {
 
 class CommandReport;
 
+// What a drawing run did, for a dialect's hint: its commands, its unknown
+// ones by mnemonic (those of this run alone), whether it drew anything.
+struct RunTally {
+  std::uint64_t commands = 0;
+  std::map<std::string, std::uint64_t> unknown;
+  bool drawn = false;
+};
+
 class Dialect {
  public:
   virtual ~Dialect() = default;
@@ -56,10 +64,10 @@ class Dialect {
   // The dialect's own lines of the batch summary, each ended by a newline,
   // or empty.
   virtual std::string summary_lines() const { return {}; }
-  // A hint for standard error (no "xy4140: ", no newline) drawn from the
-  // unknown mnemonics of a run and their counts, or empty.
-  virtual std::string hint(const std::map<std::string, std::uint64_t>& unknown) const {
-    (void)unknown;
+  // A hint for standard error (no "xy4140: ", no newline) drawn from what
+  // a run did, or empty. It may read the file again (and rewinds it).
+  virtual std::string hint(const RunTally& run) {
+    (void)run;
     return {};
   }
 };

@@ -16,81 +16,15 @@
 #include "pc/answering_keys.h"
 #include "app/application.h"
 #include "console/program.h"
-#include "console/script_keys.h"
-#include "fakes/move_recorder.h"
+#include "fakes/dialect_rig.h"
 #include "fakes/rig.h"
 
 namespace xy {
 namespace {
 
-using testing::MoveRecorder;
-
-// The keyboard of a batch run that also notes the prompt rows whenever a
-// key is read (the pen change, new paper).
-class PromptKeys : public pc::AnsweringKeys {
- public:
-  explicit PromptKeys(const pc::ScreenModel& screen) : screen_(screen) {}
-  std::uint16_t read_key() override {
-    std::string rows;
-    for (int row : {23, 24}) {
-      for (int column = 10; column < 50; ++column) rows.push_back(static_cast<char>(screen_.at(column, row).character));
-      while (!rows.empty() && rows.back() == ' ') rows.pop_back();
-      rows += row == 23 ? " / " : "";
-    }
-    prompts.push_back(rows);
-    if (on_read) on_read();
-    return pc::AnsweringKeys::read_key();
-  }
-  std::vector<std::string> prompts;
-  std::function<void()> on_read;  // called at every key read, after the rows are noted
-
- private:
-  const pc::ScreenModel& screen_;
-};
-
-struct DialectRig {
-  explicit DialectRig(std::int32_t width = 4200, std::int32_t height = 2970) {
-    program.choose_dialect(input::DialectName::kHpgl);
-    program.hpgl_dialect.travel = {width, height};
-    program.driver.set_speeds(4000, 18000);
-    program.screen.reset_window();
-    program.motion.page_started = [this](int page) { pages_started.push_back(page); };
-    port.watch(program.driver);
-  }
-  // The moves of one drawing run of `drawing`, as "U x,y D x,y ...".
-  std::string draw(const std::string& drawing) {
-    program.plot_file.open_bytes(drawing);
-    program.run_drawing();
-    std::string text;
-    for (const auto& move : port.moves) {
-      if (!text.empty()) text += ' ';
-      text += (move.pen_down ? "D" : "U") + std::to_string(move.x) + "," + std::to_string(move.y);
-    }
-    return text;
-  }
-
-  MoveRecorder port;
-  pc::ScreenModel screen;
-  PromptKeys keys{screen};
-  console::Program program{port, screen, keys};
-  std::vector<int> pages_started;
-};
-
-struct Case {
-  const char* name;
-  std::string drawing;
-  const char* moves;
-  std::int32_t width = 4200, height = 2970;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DialectRig rig(c.width, c.height);
-    EXPECT_EQ(rig.draw(c.drawing), c.moves);
-    EXPECT_EQ(rig.program.report.counters.unknown, 0u);
-  }
-}
+using testing::Case;
+using testing::check;
+using testing::DialectRig;
 
 TEST(HpglDialect, Syntax) {
   check({
@@ -229,7 +163,7 @@ TEST(HpglDialect, Labels) {
       {"clipped at the travel's edge", "SI0.4,0.6;PA400,-120;LB/\x03", "U120,0 D140,30 U160,0"},
       {"DT sets the terminator", "DT*;SI0.4,0.6;PA400,400;LB/*", "U100,100 D140,160 U160,100"},
       {"SR in percent of P2 - P1", "SR1,2;PA400,400;LB/\x03", "U100,100 D125,138 U138,100"},
-      {"other codes are the box glyph", "SI0.4,0.6;PA400,400;LB\xc1\x03",
+      {"127 is the box glyph", "SI0.4,0.6;PA400,400;LB\x7f\x03",
        "U110,160 D130,160 D130,140 D110,140 D110,160 U160,100"},
       {"DV1 stacks downwards, its lines go to the left", "SI0.4,0.6;DV1;PA800,2000;LB//\r\n/\x03",
        "U200,500 D240,560 U200,380 D240,440 U140,500 D180,560 U140,380"},
@@ -313,6 +247,10 @@ TEST(HpglDialect, HostileDrawingsEnd) {
       "LB",
       "\x1b%",
       "\x1b*b99999999W",
+      "UL1,1e308,1e308;LT1;PD4000,0;",
+      "UL1,0,1e-300;LT1,0.0001;PD99999999,0;",
+      "SD4,32767;LBabc\x03SD3,0.0001;LBabc\x03SD2,1,4,1e-300;LO9;LBabc\x03",
+      "SD1,14;LB\xc4\x8d\xff\xfe\xed\xa0\x80\xf4\x90\x80\x80\x03BP1,\"",
   };
   for (const char* drawing : drawings) {
     SCOPED_TRACE(drawing);
@@ -356,13 +294,24 @@ TEST(HpglDialect, TheXy4140DialectHintsAtAFullHpglDrawing) {
     const char* name;
     const char* drawing;
     std::vector<std::string> options;
-    const char* err;
+    std::string err;
   };
+  const std::string drawing_name = (std::filesystem::path(::testing::TempDir()) / "xy4140_hpgl_hint.hpgl").string();
   const HintCase cases[] = {
       {"SC and IN unknown", "IN;SC0,1,0,1;PA1,1;", {},
        "xy4140: the drawing holds commands of a full HP-GL plotter (IN, SC): try --dialect hpgl\n"},
       {"IN alone is no sign", "IN;PA40,40;PD;PA80,40;PU;", {}, ""},
       {"the hpgl dialect knows them", "IN;SC0,1,0,1;PA1,1;", {"--dialect", "hpgl"}, ""},
+      {"HP-GL/2 in PCL that draws nothing", "\x1b" "E\x1b%0BIN;SP1;PA0,0;PD400,0;\x1b%0A\x1b" "E", {},
+       "xy4140: warning: " + drawing_name + " holds no command; nothing was drawn\n"
+       "xy4140: the drawing is HP-GL/2 (ESC E, ESC %0B) and drew nothing: try --dialect hpgl\n"},
+      {"BP first in a file that draws nothing", "BP;IN;SC0,1,0,1;PU;", {},
+       "xy4140: the drawing is HP-GL/2 (BP) and drew nothing: try --dialect hpgl\n"},
+      {"BP elsewhere", "IN;PA40,40;PD;PA80,40;PU;LBBP\x03", {}, ""},
+      {"most commands unknown and known to the hpgl dialect", "PW0.3;NP8;LA1,4;WU0;TR0;PU40,40;PD80,40;", {},
+       "xy4140: the drawing holds commands of a full HP-GL plotter (LA, NP, PW, TR, WU): try --dialect hpgl\n"},
+      {"a few of them are no sign", "PW0.3;PU40,40;PD80,40;PU;", {}, ""},
+      {"nor are commands no dialect knows", "XX;YY;ZZ;PA40,40;PD80,40;", {}, ""},
   };
   for (const HintCase& c : cases) {
     SCOPED_TRACE(c.name);

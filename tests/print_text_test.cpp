@@ -86,6 +86,36 @@ TEST(PrintText, WhatTheBytesOfTheFileBecome) {
   }
 }
 
+// A file that is UTF-8 throughout, with letters beyond ASCII, prints each
+// character through the font; any other file keeps the byte rule.
+TEST(PrintText, Utf8TextPrintsEachCharacterThroughTheFont) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::string drawn;
+  };
+  const Case cases[] = {
+      {"a Czech pangram as its transliteration", "Příliš žluťoučký kůň úpěl ďábelské ódy",
+       "\rPrilis zlutoucky kun upel dabelske ody"},
+      {"capitals and ß", "ČŘŽŮ ß", "\rCRZU ss"},
+      {"typographic quotes and dashes", "„Ano“ – ‚ne‘ — …", "\r\"Ano\" - ,ne' - ..."},
+      {"signs the font has", "20 °C ± 1", "\r20 \x1b" "C \x1c 1"},
+      {"any other character is the box", "A中B", "\rA\x7f" "B"},
+      {"a byte-order mark takes no room", "\xEF\xBB\xBFčA", "\rcA"},
+      {"line ends as in any text", "č\nA\r\nB", "\rc\r\nA\r\nB"},
+      {"8Dh inside č is no carriage return", "xčx", "\rxcx"},
+      {"not UTF-8 (ISO 8859-2 \"č\"): bit 7 dropped", "x\xE8x", "\rxhx"},
+      {"a character cut off at the end: the byte rule", "A\xC4", "\rAD"},
+      {"an overlong form: the byte rule", "\xC1\x81", "\rA\x01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer printer(c.contents);
+    printer.program.print_text();
+    EXPECT_EQ(printer.port.events, Printer::turned_text(c.drawn));
+  }
+}
+
 TEST(PrintText, TheThirdCharacterOfCrLfTextLandsInTheSecondCellOfLineTwo) {
   Printer printer("AB\r\nC");
   printer.program.print_text();

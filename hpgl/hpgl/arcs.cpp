@@ -1,8 +1,10 @@
 // Arcs and circles: AA (centre absolute), AR (centre relative to the pen),
 // CI (a circle around the pen, which comes back to the centre) and CT (the
 // chord parameter as an angle or, CT1, as the deviation of a chord from
-// the arc). Centres and radii are in current units, angles in degrees,
-// counter-clockwise positive; chords are 5 degrees unless the command says,
+// the arc). Centres and radii are in current units, angles in degrees; a
+// positive angle turns from the user's +X toward their +Y, so where IP and
+// SC mirror one axis (fig2dev's y-flipped frame) arcs, circles and wedges
+// turn the other way on paper. Chords are 5 degrees unless the command says,
 // held to 0.5 to 180 degrees. An arc is drawn from the pen's place, with
 // the pen as it is; a circle always with the pen down, in polygon mode as
 // a subpath of its own.
@@ -20,6 +22,22 @@ constexpr double kDefaultChord = 5.0;  // degrees
 constexpr double kRadians = std::numbers::pi / 180.0;
 
 }  // namespace
+
+Point Interpreter::user_axes() const {
+  const Scaling& s = state.scaling;
+  if (!s.on) return {1, 1};
+  return {s.x_factor < 0 ? -1.0 : 1.0, s.y_factor < 0 ? -1.0 : 1.0};
+}
+
+Point Interpreter::on_circle(Point centre, double radius, double angle) const {
+  const Point axes = user_axes();
+  return {centre.x + axes.x * radius * std::cos(angle), centre.y + axes.y * radius * std::sin(angle)};
+}
+
+double Interpreter::user_angle(Point centre, Point p) const {
+  const Point axes = user_axes();
+  return std::atan2(axes.y * (p.y - centre.y), axes.x * (p.x - centre.x));
+}
 
 double Interpreter::chord_angle(double parameter, double radius) const {
   double angle = parameter;
@@ -39,12 +57,9 @@ void Interpreter::arc_around(Point centre, double sweep, double chord_parameter)
   if (!std::isfinite(sweep)) return;
   sweep = std::clamp(sweep, -3600.0, 3600.0);
   const double chord = chord_angle(chord_parameter, radius);
-  const double begin = std::atan2(start.y - centre.y, start.x - centre.x);
+  const double begin = user_angle(centre, start);
   const int chords = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord - 1e-9)));
-  for (int i = 1; i <= chords; ++i) {
-    const double a = begin + sweep * kRadians * i / chords;
-    plot_point({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
-  }
+  for (int i = 1; i <= chords; ++i) plot_point(on_circle(centre, radius, begin + sweep * kRadians * i / chords));
 }
 
 void Interpreter::cmd_aa() {
@@ -69,17 +84,14 @@ void Interpreter::circle_at(Point centre, double radius, double chord_parameter)
   const double chord = chord_angle(chord_parameter, radius);
   const int chords = std::max(2, static_cast<int>(std::ceil(360.0 / chord - 1e-9)));
   const bool down = state.pen.down;
-  const Point first{centre.x + radius, centre.y};
+  const Point first = on_circle(centre, radius, 0);
   if (state.polygon.open) {
     state.polygon.new_subpath = true;
     state.pen.at = first;
   } else {
     move_to(first);
   }
-  for (int i = 1; i <= chords; ++i) {
-    const double a = 2 * std::numbers::pi * i / chords;
-    draw_to({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
-  }
+  for (int i = 1; i <= chords; ++i) draw_to(on_circle(centre, radius, 2 * std::numbers::pi * i / chords));
   if (state.polygon.open) {
     state.polygon.new_subpath = true;
     state.pen.at = centre;
@@ -110,7 +122,7 @@ void Interpreter::arc_through(Point middle, Point end, double chord_parameter) {
                e2 = end.x * end.x + end.y * end.y;
   const Point centre{(a2 * (middle.y - end.y) + m2 * (end.y - a.y) + e2 * (a.y - middle.y)) / d,
                      (a2 * (end.x - middle.x) + m2 * (a.x - end.x) + e2 * (middle.x - a.x)) / d};
-  const auto angle = [&](Point p) { return std::atan2(p.y - centre.y, p.x - centre.x); };
+  const auto angle = [&](Point p) { return user_angle(centre, p); };
   const double turn = 2 * std::numbers::pi;
   double to_end = std::fmod(angle(end) - angle(a) + 2 * turn, turn);
   const double to_middle = std::fmod(angle(middle) - angle(a) + 2 * turn, turn);

@@ -26,6 +26,7 @@ constexpr Entry kCommands[] = {
     {"PA", &Interpreter::cmd_pa}, {"PR", &Interpreter::cmd_pr}, {"PU", &Interpreter::cmd_pu},
     {"PD", &Interpreter::cmd_pd}, {"PE", &Interpreter::cmd_pe}, {"BZ", &Interpreter::cmd_bz},
     {"BR", &Interpreter::cmd_br}, {"LT", &Interpreter::cmd_lt},
+    {"UL", &Interpreter::cmd_ul},
     // Arcs and circles
     {"AA", &Interpreter::cmd_aa}, {"AR", &Interpreter::cmd_ar}, {"CI", &Interpreter::cmd_ci},
     {"CT", &Interpreter::cmd_ct}, {"AT", &Interpreter::cmd_at}, {"RT", &Interpreter::cmd_rt},
@@ -40,9 +41,9 @@ constexpr Entry kCommands[] = {
     {"LO", &Interpreter::cmd_lo}, {"ES", &Interpreter::cmd_es}, {"SL", &Interpreter::cmd_sl},
     {"CP", &Interpreter::cmd_cp}, {"DT", &Interpreter::cmd_dt}, {"SM", &Interpreter::cmd_sm},
     {"BL", &Interpreter::cmd_bl}, {"PB", &Interpreter::cmd_pb}, {"CO", &Interpreter::cmd_co},
-    // Character sets: the ASCII range of every set is drawn (labels.cpp)
-    {"CS", &Interpreter::cmd_ignore}, {"CA", &Interpreter::cmd_ignore}, {"SS", &Interpreter::cmd_ignore},
-    {"SA", &Interpreter::cmd_ignore}, {"SD", &Interpreter::cmd_ignore}, {"AD", &Interpreter::cmd_ignore},
+    // Fonts and character sets (fonts.cpp, label_text.cpp)
+    {"CS", &Interpreter::cmd_ignore}, {"CA", &Interpreter::cmd_ignore}, {"SS", &Interpreter::cmd_ss},
+    {"SA", &Interpreter::cmd_sa}, {"SD", &Interpreter::cmd_sd}, {"AD", &Interpreter::cmd_ad},
     {"FN", &Interpreter::cmd_ignore}, {"TD", &Interpreter::cmd_ignore}, {"LM", &Interpreter::cmd_ignore},
     // Pens, speed, pages
     {"SP", &Interpreter::cmd_sp}, {"VS", &Interpreter::cmd_vs}, {"PG", &Interpreter::cmd_pg},
@@ -50,10 +51,10 @@ constexpr Entry kCommands[] = {
     // Tick marks
     {"XT", &Interpreter::cmd_xt}, {"YT", &Interpreter::cmd_yt}, {"TL", &Interpreter::cmd_tl},
     // Accepted, nothing to show on a pen plotter
-    {"NR", &Interpreter::cmd_ignore}, {"BP", &Interpreter::cmd_ignore}, {"LA", &Interpreter::cmd_ignore},
+    {"NR", &Interpreter::cmd_ignore}, {"BP", &Interpreter::cmd_bp}, {"LA", &Interpreter::cmd_ignore},
     {"WU", &Interpreter::cmd_ignore}, {"PC", &Interpreter::cmd_ignore}, {"NP", &Interpreter::cmd_ignore},
     {"TR", &Interpreter::cmd_ignore}, {"MC", &Interpreter::cmd_ignore}, {"PP", &Interpreter::cmd_ignore},
-    {"CR", &Interpreter::cmd_ignore}, {"UL", &Interpreter::cmd_ignore}, {"RF", &Interpreter::cmd_ignore},
+    {"CR", &Interpreter::cmd_ignore}, {"RF", &Interpreter::cmd_ignore},
     {"SV", &Interpreter::cmd_ignore}, {"QL", &Interpreter::cmd_ignore},
     {"MG", &Interpreter::cmd_ignore}, {"EC", &Interpreter::cmd_ignore},
     {"FR", &Interpreter::cmd_ignore}, {"AP", &Interpreter::cmd_ignore}, {"AS", &Interpreter::cmd_ignore},
@@ -102,6 +103,24 @@ Interpreter::Handler Interpreter::handler_of(Mnemonic mnemonic) {
 }
 
 void Interpreter::cmd_ignore() {}
+
+// BP kind, value ...: HP-GL/2's begin plot. Its settings (copies, the
+// file's disposition, turning) mean nothing on a pen plotter; kind 1's value
+// is the picture's name in quotes, a string, not commands.
+void Interpreter::cmd_bp() {
+  for (;;) {
+    int c = reader_.next_byte();
+    while (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') c = reader_.next_byte();
+    if (c == '"') {
+      do c = reader_.next_byte();
+      while (c >= 0 && c != '"');
+      continue;
+    }
+    reader_.put_back(c);
+    double ignored;
+    if (!reader_.next_number(ignored)) return;
+  }
+}
 
 // CO "text": a comment, its text in quotes (or, as some files write it,
 // without them up to the ';').

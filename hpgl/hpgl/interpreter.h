@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hpgl/command_report.h"
 #include "hpgl/dialect.h"
@@ -37,6 +38,22 @@ inline constexpr std::size_t kLabelCapacity = 4096;
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
   std::int32_t width = 4200, height = 2970;
+};
+
+// One character of a label: a control the text holds (a carriage return,
+// line feed or backspace; other controls take no room) or a glyph of the
+// stroke font, 16 to 127.
+struct LabelCharacter {
+  std::uint8_t code = 0;
+  bool glyph = false;
+};
+
+// The room a glyph takes along the label's run, plotter units: from its
+// cell's origin to the next, the width of its strokes (where a line's length
+// ends), and how far its strokes are moved back (proportional spacing
+// starts each glyph where its ink begins).
+struct LabelCell {
+  double advance = 0, body = 0, shift = 0;
 };
 
 class Interpreter final : public Dialect {
@@ -84,6 +101,7 @@ class Interpreter final : public Dialect {
   void cmd_ps();
   void cmd_ignore();  // accepted, nothing a pen plotter could show
   void cmd_co();      // a comment: skipped
+  void cmd_bp();      // begin plot: its picture name is a string
   // Lines (lines.cpp) and encoded polylines (encoded.cpp).
   void cmd_pa();
   void cmd_pr();
@@ -101,6 +119,7 @@ class Interpreter final : public Dialect {
   void cmd_rt();
   // Line types (line_types.cpp).
   void cmd_lt();
+  void cmd_ul();
   // Polygons and fills (polygons.cpp).
   void cmd_pm();
   void cmd_ep();
@@ -129,6 +148,11 @@ class Interpreter final : public Dialect {
   void cmd_sm();
   void cmd_bl();
   void cmd_pb();
+  // Fonts (fonts.cpp).
+  void cmd_sd();
+  void cmd_ad();
+  void cmd_ss();
+  void cmd_sa();
   // Pens, speed and pages (pens.cpp).
   void cmd_sp();
   void cmd_vs();
@@ -180,19 +204,26 @@ class Interpreter final : public Dialect {
   void physical_pen(bool down);
   void start_page_if_due();
   // arcs.cpp
+  // The signs of the user's X and Y on paper: -1 where SC mirrors an axis.
+  Point user_axes() const;
+  // The point at `angle` (radians, from the user's +X toward their +Y).
+  Point on_circle(Point centre, double radius, double angle) const;
+  // The angle of `p` about `centre`, as on_circle reckons it.
+  double user_angle(Point centre, Point p) const;
   double chord_angle(double parameter, double radius) const;
   void arc_around(Point centre, double sweep_degrees, double chord_parameter);
   void circle_at(Point centre, double radius, double chord_parameter);
   void arc_through(Point middle, Point end, double chord_parameter);
   // polygons.cpp
   void add_corner(Point p, bool starts_subpath);
+  void close_subpath();
   void edge_polygon(const Polygon& polygon);
   void fill_polygon(const Polygon& polygon);
   void hatch(const Polygon& polygon, double spacing, double angle_degrees);
   void rectangle(Point corner, bool fill);
   void wedge(bool fill);
   // labels.cpp
-  void draw_label_text(const std::string& text);
+  void draw_label_text(const std::vector<LabelCharacter>& text);
   std::string read_label();
   void note_label_cut();
   void label(const std::string& text);
@@ -200,6 +231,17 @@ class Interpreter final : public Dialect {
   Point run_vector() const;
   double label_width() const;
   double label_height() const;
+  // label_text.cpp: the label's bytes as controls and the font's glyphs.
+  std::vector<LabelCharacter> label_characters(const std::string& text) const;
+  // fonts.cpp
+  const FontDesign& selected_font() const;
+  // The selected font's width and cap height when its design gives a size
+  // and no SI or SR has.
+  std::optional<Point> font_size() const;
+  // The room a character takes along the run (labels.cpp).
+  LabelCell cell_of(const LabelCharacter& character) const;
+  // The length along the run of the label's line that starts at text[from].
+  double line_length(const std::vector<LabelCharacter>& text, std::size_t from) const;
 
   PenMotion* motion_;
   CommandReport* report_;

@@ -6,16 +6,22 @@
 // bodies run over x 0 to 4 and from the baseline at y 1 to the top at y 7,
 // which SI's width and height (cap height) give. The next character is 1.5
 // widths on and a line 2 heights down, as HP's label cell has it, plus ES's
-// extra. SI gives the size in centimetres, SR in percent of P2 - P1 (the
-// default 0.75 % by 1.5 %, so labels scale with IP as on HP's plotters).
-// DI and DR turn the text, SL slants it, LO places it around the pen.
-// CR returns to the carriage-return point (where the pen was last moved to
-// by a command other than a label), LF goes a line down, BS a cell back.
-// Codes 32 to 126 are the font's; any other drawable code is its box glyph,
-// whatever character set CS or CA chose.
+// extra; with proportional spacing (SD's kind 2) each glyph starts where its
+// ink does and the next comes its own width and a quarter width on (a
+// blank, three quarters), about as tight as the proportional faces of the
+// files' SD. SI gives the size in centimetres, SR in percent of P2 - P1 (the
+// default 0.75 % by 1.5 %, so labels scale with IP as on HP's plotters), and
+// without either a font's design does (fonts.cpp).
+// DI and DR turn the text, SL slants it, LO places it around the pen: each
+// line after a carriage return as if it were a label of its own.
+// CR returns to the carriage-return point (where the pen was last put by a
+// command other than a label, or by LO or DI), LF goes a line down, BS a cell
+// back. A CR at a label's end leaves the pen at that point. The text's codes
+// are read as label_text.cpp says.
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "driver/glyphs.h"
 #include "hpgl/hpgl/interpreter.h"
@@ -30,12 +36,14 @@ constexpr unsigned char kBoxGlyph = 127;
 
 double Interpreter::label_width() const {
   const LabelStyle& l = state.label;
+  if (const auto size = font_size()) return size->x;
   if (!l.relative_size) return l.width;
   return std::fabs(state.scaling.p2.x - state.scaling.p1.x) * l.relative_width / 100;
 }
 
 double Interpreter::label_height() const {
   const LabelStyle& l = state.label;
+  if (const auto size = font_size()) return size->y;
   if (!l.relative_size) return l.height;
   return std::fabs(state.scaling.p2.y - state.scaling.p1.y) * l.relative_height / 100;
 }
@@ -53,9 +61,20 @@ Point Interpreter::run_vector() const {
   return {run / length, rise / length};
 }
 
+LabelCell Interpreter::cell_of(const LabelCharacter& character) const {
+  const double w = label_width(), extra = w * state.label.extra_space;
+  if (!selected_font().proportional) return {w * 1.5 + extra, w, 0};
+  // The gap is one grid unit (a quarter width); a blank is half a width.
+  const double gap = w / 4;
+  const driver::GlyphSpan span = driver::glyph_span(character.code);
+  if (!span.inked) return {w / 2 + gap + extra, w / 2, 0};
+  const double body = (span.right - span.left) * w / 4;
+  return {body + gap + extra, body, -span.left * w / 4};
+}
+
 void Interpreter::draw_character(unsigned char code, Point at) {
-  if (code < 32) return;
-  if (code > 126) code = kBoxGlyph;
+  if (code < driver::kFirstGlyphCode) return;
+  if (code > kBoxGlyph) code = kBoxGlyph;
   const Point run = run_vector();
   const Point up{-run.y, run.x};
   const double w = label_width(), h = label_height(), slant = state.label.slant;
@@ -64,8 +83,9 @@ void Interpreter::draw_character(unsigned char code, Point at) {
     const double lx = gx * w / 4 + slant * ly;
     return Point{at.x + lx * run.x + ly * up.x, at.y + lx * run.y + ly * up.y};
   };
-  move_to(place(0, 1));
-  for (const std::uint8_t* glyph = driver::find_glyph(code);; ++glyph) {
+  const std::uint8_t* const first = driver::find_glyph(code);
+  if (*first & driver::kGlyphPenDown) move_to(place(0, 1));  // its first stroke starts there
+  for (const std::uint8_t* glyph = first;; ++glyph) {
     const std::uint8_t byte = *glyph;
     const bool last = byte & driver::kGlyphLast;
     const Point p = place(byte & 7, (byte >> 3) & 7);
@@ -78,18 +98,35 @@ void Interpreter::draw_character(unsigned char code, Point at) {
   }
 }
 
-void Interpreter::draw_label_text(const std::string& text) {
+double Interpreter::line_length(const std::vector<LabelCharacter>& text, std::size_t from) const {
+  // Every glyph's advance but the last one's, which ends with its body.
+  double length = 0;
+  LabelCell last;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (!text[i].glyph) {
+      if (text[i].code == '\r' || text[i].code == '\n') break;
+      continue;
+    }
+    length += last.advance;
+    last = cell_of(text[i]);
+  }
+  return length + last.body;
+}
+
+void Interpreter::draw_label_text(const std::vector<LabelCharacter>& text) {
   const LabelStyle& l = state.label;
   const Point run = run_vector();
   const Point up{-run.y, run.x};
   const double w = label_width(), h = label_height();
-  const double advance = w * (1.5 + l.extra_space);
   const double line = h * (2 + l.extra_line);
   // DV1 stacks the characters downwards, and its lines go on to the left
   // (the text's path turned a quarter clockwise, as a line feed below the
   // line is for horizontal text).
-  const Point next = l.vertical ? Point{-up.x * line, -up.y * line} : Point{run.x * advance, run.y * advance};
-  const Point feed = l.vertical ? Point{-run.x * advance, -run.y * advance} : Point{-up.x * line, -up.y * line};
+  const auto next_of = [&](const LabelCell& cell) {
+    return l.vertical ? Point{-up.x * line, -up.y * line} : Point{run.x * cell.advance, run.y * cell.advance};
+  };
+  const double fixed_advance = w * (1.5 + l.extra_space);
+  const Point feed = l.vertical ? Point{-run.x * fixed_advance, -run.y * fixed_advance} : Point{-up.x * line, -up.y * line};
   // A carriage return keeps the place across the lines: along `keep`.
   const Point keep = l.vertical ? run : up;
   int origin = l.origin;
@@ -101,36 +138,41 @@ void Interpreter::draw_label_text(const std::string& text) {
   // the origin's point: each line is placed by its own length.
   const auto along_of = [&](std::size_t from) {
     if (l.vertical) return 0.0;
-    std::size_t cells = 0;
-    for (std::size_t i = from; i < text.size() && text[i] != '\r' && text[i] != '\n'; ++i)
-      if (static_cast<unsigned char>(text[i]) >= 32) ++cells;
-    const double length = cells == 0 ? 0 : (cells - 1) * advance + w;
+    const double length = line_length(text, from);
     double along = column == 0 ? 0 : column == 1 ? -length / 2 : -length;
     if (offset) along += column == 0 ? w / 2 : column == 2 ? -w / 2 : 0;
     return along;
   };
   double across = row == 0 ? 0 : row == 1 ? -h / 2 : -h;
   if (offset) across += row == 0 ? h / 2 : row == 2 ? -h / 2 : 0;
-  const double along = along_of(0);
-  Point at{state.pen.at.x + along * run.x + across * up.x, state.pen.at.y + along * run.y + across * up.y};
+  // `line_start` is where the pen stands for the line before LO places it;
+  // `at` where the next glyph goes once the line is placed.
+  Point line_start = state.pen.at, at = line_start;
+  bool placed = false;
+  Point back{0, 0};  // what a backspace goes back: the last glyph's advance
   const Point start = state.pen.carriage_return;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto code = static_cast<unsigned char>(text[i]);
-    if (code == '\r') {
-      // Back to the carriage-return point's column, on this line, placed
-      // by the next line's length.
-      const double lines = (at.x - start.x) * keep.x + (at.y - start.y) * keep.y;
-      std::size_t next_line = i + 1;
-      while (next_line < text.size() && text[next_line] == '\n') ++next_line;
-      const double next_along = along_of(next_line);
-      at = {start.x + lines * keep.x + next_along * run.x, start.y + lines * keep.y + next_along * run.y};
-    } else if (code == '\n') {
+    const LabelCharacter c = text[i];
+    if (c.glyph) {
+      if (!placed) {
+        const double along = along_of(i);
+        at = {line_start.x + along * run.x + across * up.x, line_start.y + along * run.y + across * up.y};
+        placed = true;
+      }
+      const LabelCell cell = cell_of(c);
+      draw_character(c.code, {at.x + cell.shift * run.x, at.y + cell.shift * run.y});
+      back = next_of(cell);
+      at = {at.x + back.x, at.y + back.y};
+    } else if (c.code == '\r') {
+      // Back to the carriage-return point, as many lines on as the line is.
+      const double lines = (line_start.x - start.x) * keep.x + (line_start.y - start.y) * keep.y;
+      line_start = at = {start.x + lines * keep.x, start.y + lines * keep.y};
+      placed = false;
+    } else if (c.code == '\n') {
+      line_start = {line_start.x + feed.x, line_start.y + feed.y};
       at = {at.x + feed.x, at.y + feed.y};
-    } else if (code == 8) {
-      at = {at.x - next.x, at.y - next.y};
-    } else if (code >= 32) {
-      draw_character(code, at);
-      at = {at.x + next.x, at.y + next.y};
+    } else if (c.code == 8) {
+      at = {at.x - back.x, at.y - back.y};
     }
   }
   move_to(at);
@@ -175,7 +217,7 @@ void Interpreter::label(const std::string& text) {
   state.line.solid = true;
   const bool polygon = state.polygon.open;
   state.polygon.open = false;
-  draw_label_text(text);
+  draw_label_text(label_characters(text));
   state.polygon.open = polygon;
   state.line = line;
   state.pen.down = down;
@@ -192,11 +234,13 @@ void Interpreter::cmd_si() {
   double width, height;
   LabelStyle& l = state.label;
   if (!reader_.next_number(width) || !reader_.next_number(height)) {
-    l.relative_size = false;  // SI; is the 7475A's absolute default
+    l.relative_size = false;  // SI; is the 7475A's absolute default, or the font's size
+    l.size_given = false;
     l.width = LabelStyle{}.width;
     l.height = LabelStyle{}.height;
     return;
   }
+  l.size_given = true;
   l.relative_size = false;
   l.width = width * 400;  // cm to plotter units
   l.height = height * 400;
@@ -207,10 +251,12 @@ void Interpreter::cmd_sr() {
   LabelStyle& l = state.label;
   l.relative_size = true;
   if (!reader_.next_number(width) || !reader_.next_number(height)) {
+    l.size_given = false;  // the default, or the font's size
     l.relative_width = 0.75;
     l.relative_height = 1.5;
     return;
   }
+  l.size_given = true;
   l.relative_width = width;
   l.relative_height = height;
 }
@@ -220,6 +266,7 @@ void Interpreter::cmd_sr() {
 void Interpreter::read_direction(bool relative) {
   double run, rise;
   LabelStyle& l = state.label;
+  state.pen.carriage_return = state.pen.at;
   if (!reader_.next_number(run) || !reader_.next_number(rise)) {
     l.run = 1;
     l.rise = 0;
@@ -240,10 +287,13 @@ void Interpreter::cmd_dv() {
   state.label.vertical = mode == 1;
 }
 
+// LO: where labels stand around the pen; the carriage-return point is where
+// the pen is now.
 void Interpreter::cmd_lo() {
   double origin = 1;
   reader_.next_number(origin);
   state.label.origin = clamped_integer(origin);
+  state.pen.carriage_return = state.pen.at;
 }
 
 void Interpreter::cmd_es() {

@@ -1,6 +1,7 @@
 // Line types (LT): a stroke cut into dashes, the pen lifted between them.
 // A pattern is a list of lengths in percent of its whole length, pen down
-// and pen up in turn, as HP-GL/2 defines types 1 to 8; its length is a
+// and pen up in turn, as HP-GL/2 defines types 1 to 8 or UL redefines
+// them (a user's piece of length 0 is a dot); its length is a
 // percentage of the P1-P2 diagonal (default 4 %) or, with LT's third
 // parameter 1, millimetres. A fixed pattern runs on from one stroke to the
 // next (HP's dots, pieces of length 0, are pieces of 1 %); an adaptive one (negative type) starts afresh on each stroke and is
@@ -26,7 +27,7 @@ constexpr double kPattern6[] = {50, 10, 10, 10, 10, 10};
 constexpr double kPattern7[] = {70, 10, 1, 9, 1, 9};
 constexpr double kPattern8[] = {50, 10, 1, 9, 10, 10, 1, 9};
 
-std::span<const double> pattern_of(int type) {
+std::span<const double> default_pattern(int type) {
   switch (type) {
     case 1: return kPattern1;
     case 2: return kPattern2;
@@ -39,7 +40,38 @@ std::span<const double> pattern_of(int type) {
   }
 }
 
+std::span<const double> pattern_of(const UserLineTypes& user, int type) {
+  const UserLineTypes::Pattern& own = user.patterns[static_cast<std::size_t>(type - 1)];
+  if (own.count > 0) return {own.pieces.data(), own.count};
+  return default_pattern(type);
+}
+
 }  // namespace
+
+// UL index, piece, piece...: the pattern LT index (and -index) draws from
+// now on, its pieces scaled to percent of their sum; UL index alone gives
+// the type back its own pattern, UL; all of them. A pattern with no length
+// at all, or more pieces than HP-GL/2 allows, changes nothing.
+void Interpreter::cmd_ul() {
+  UserLineTypes& user = state.user_lines;
+  double index = 0;
+  if (!reader_.next_number(index)) {
+    user = UserLineTypes{};
+    return;
+  }
+  UserLineTypes::Pattern pattern;
+  bool fits = true;
+  for (double piece; reader_.next_number(piece);) {
+    if (pattern.count == UserLineTypes::kMostPieces || !(piece >= 0) || !std::isfinite(piece)) fits = false;
+    if (fits) pattern.pieces[pattern.count++] = piece;
+  }
+  if (!(index >= 1 && index < 9) || !fits) return;
+  double sum = 0;
+  for (std::size_t i = 0; i < pattern.count; ++i) sum += pattern.pieces[i];
+  if (pattern.count > 0 && !(sum > 0 && std::isfinite(sum))) return;
+  for (std::size_t i = 0; i < pattern.count; ++i) pattern.pieces[i] *= 100 / sum;
+  user.patterns[static_cast<std::size_t>(index) - 1] = pattern;
+}
 
 void Interpreter::cmd_lt() {
   LineType& line = state.line;
@@ -92,20 +124,27 @@ void Interpreter::draw_to(Point to) {
     period = stroke / std::max(1.0, std::round(stroke / period));
     phase = 0;
   }
-  const std::span<const double> pattern = pattern_of(std::abs(line.pattern));
+  const std::span<const double> pattern = pattern_of(state.user_lines, std::abs(line.pattern));
   const auto length_of = [&](std::size_t piece) { return pattern[piece] / 100 * period; };
   // The piece of the pattern the phase falls in, and what is left of it.
   std::size_t piece = 0;
   double before = 0;  // the pattern's length before the piece
   const double into = std::fmod(phase, period);
-  while (piece + 1 < pattern.size() && before + length_of(piece) <= into) before += length_of(piece++);
+  while (piece + 1 < pattern.size() && before + length_of(piece) < into) before += length_of(piece++);
   double left = std::max(before + length_of(piece) - into, 0.0);
   double done = 0;  // plotter units of the stroke gone through
+  if (length_of(piece) <= 0 && piece % 2 == 0) dot_here();  // a user's dot at the start
   while (done < stroke) {
     if (left <= 0) {
       before = piece + 1 == pattern.size() ? 0 : before + length_of(piece);
       piece = (piece + 1) % pattern.size();
       left = length_of(piece);
+      if (left <= 0 && piece % 2 == 0) {
+        // A user's dot: the pen lowered where the stroke has come to.
+        const double t = done / stroke;
+        state.pen.at = {from.x + dx * t, from.y + dy * t};
+        dot_here();
+      }
       continue;
     }
     const double step = std::min(left, stroke - done);

@@ -1,7 +1,10 @@
 // Polygons and fills. Polygon mode (PM0 ... PM2) collects the strokes of
 // the commands between into the polygon buffer instead of drawing them:
-// pen-down moves are edges, pen-up moves start a subpath, PM1 closes one.
-// EP draws the buffer's outlines, FP fills it. RA/RR fill and EA/ER edge a
+// pen-down moves are edges, pen-up moves start a subpath. PM1 and PM2 close
+// the last subpath with an edge back to its first corner, drawn or not as
+// the pen is at that moment: plotutils and fig2dev end an open path with
+// PU;PM2;EP. EP draws the edges defined with the pen down and nothing else
+// (an open path stays open); FP fills every subpath as if closed. RA/RR fill and EA/ER edge a
 // rectangle from the pen to a corner; WG fills and EW edges a wedge of a
 // circle around the pen. The pen comes back to where it stood.
 //
@@ -109,9 +112,27 @@ void Interpreter::cmd_pm() {
     polygon.open = true;
     polygon.new_subpath = true;
   } else if (polygon.open) {
-    polygon.new_subpath = true;  // PM1 closes the subpath; PM2 ends the mode
+    close_subpath();  // PM1 closes the subpath; PM2 also ends the mode
+    polygon.new_subpath = true;
     if (mode == 2) polygon.open = false;
   }
+}
+
+// The edge back to the last subpath's first corner, with the pen as it is
+// now; none when the subpath ends where it began.
+void Interpreter::close_subpath() {
+  Polygon& polygon = state.polygon;
+  auto& corners = polygon.corners;
+  if (corners.empty()) return;
+  std::size_t first = corners.size() - 1;
+  while (first > 0 && !corners[first].starts_subpath) --first;
+  const Point start = corners[first].at, end = corners.back().at;
+  if (first + 1 == corners.size() || (start.x == end.x && start.y == end.y)) return;
+  if (corners.size() >= kPolygonCapacity) {
+    ++polygon.dropped;
+    return;
+  }
+  corners.push_back({start, false, state.pen.down});
 }
 
 void Interpreter::edge_polygon(const Polygon& polygon) {
@@ -119,17 +140,19 @@ void Interpreter::edge_polygon(const Polygon& polygon) {
   const bool down = state.pen.down;
   const bool open = state.polygon.open;
   state.polygon.open = false;
-  const auto& corners = polygon.corners;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < corners.size(); ++i) {
-    if (corners[i].starts_subpath) {
-      start = i;
-      move_to(corners[i].at);
-    } else {
-      draw_to(corners[i].at);
+  // The carriage goes to a corner reached with the pen up only when an edge
+  // is drawn from it.
+  Point from = at;
+  bool moved = true;
+  for (const Polygon::Corner& corner : polygon.corners) {
+    if (corner.starts_subpath || !corner.pen_down) {
+      from = corner.at;
+      moved = false;
+      continue;
     }
-    const bool ends = i + 1 == corners.size() || corners[i + 1].starts_subpath;
-    if (ends && i > start) draw_to(corners[start].at);
+    if (!moved) move_to(from);
+    moved = true;
+    draw_to(corner.at);
   }
   move_to(at);
   state.pen.down = down;
@@ -236,7 +259,7 @@ void Interpreter::cmd_fp() {
 void Interpreter::rectangle(Point corner, bool fill) {
   const Point a = state.pen.at;
   Polygon box;
-  box.corners = {{a, true}, {{corner.x, a.y}, false}, {corner, false}, {{a.x, corner.y}, false}};
+  box.corners = {{a, true}, {{corner.x, a.y}, false}, {corner, false}, {{a.x, corner.y}, false}, {a, false}};
   if (fill) fill_polygon(box); else edge_polygon(box);
 }
 
@@ -279,10 +302,9 @@ void Interpreter::wedge(bool fill) {
   if (!whole) piece.corners.push_back({centre, true});
   const int chords = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / chord - 1e-9)));
   for (int i = 0; i <= chords; ++i) {
-    const double a = (v[1] + sweep * i / chords) * kRadians;
-    piece.corners.push_back({{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)},
-                             whole && i == 0});
+    piece.corners.push_back({on_circle(centre, radius, (v[1] + sweep * i / chords) * kRadians), whole && i == 0});
   }
+  if (!whole) piece.corners.push_back({centre, false});
   if (fill) fill_polygon(piece); else edge_polygon(piece);
 }
 

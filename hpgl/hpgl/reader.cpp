@@ -66,6 +66,16 @@ bool Reader::next_mnemonic(Mnemonic& mnemonic) {
   }
 }
 
+bool Reader::has_number() {
+  for (;;) {
+    const int c = peek();
+    if (c < 0 || c == kEscape || is_letter(c)) return false;
+    if (c == ';') return false;
+    if (is_digit(c) || c == '-' || c == '+' || c == '.') return true;
+    next_byte();  // a separator: comma, blank, line end, or a stray byte
+  }
+}
+
 bool Reader::next_number(double& value) {
   // One pass over the separators to the number, or to the command's end.
   int c = next_byte();

@@ -42,6 +42,8 @@ class Reader {
   // The next number of the current command; false once the command has
   // ended (';' taken, or a mnemonic or escape next).
   bool next_number(double& value);
+  // True when the current command has a number next (nothing is taken).
+  bool has_number();
   // The next raw byte (0 to 255), -1 at the end of the input.
   int next_byte();
   // Gives the byte just taken back to be read again.

@@ -203,15 +203,31 @@ void Interpreter::cmd_iw() {
 
 // PS length, width: the paper's size, which becomes the hard-clip area
 // (within the travel), the frame RO turns about, and P1 and P2 at its
-// corners, as HP-GL/2 sets them. PS; is the whole travel again.
+// corners, as HP-GL/2 sets them; a length alone keeps the travel's other
+// side. PS; is the whole travel again.
+//
+// The 7475A's and 7550A's PS takes a paper-size code instead: PS0 to PS3
+// the large sheet, PS4 the small one. A single whole number 0 to 4 is such
+// a code, whatever else the file holds: as a length it would be a paper of
+// at most 0.1 mm, which no plotter takes. A code selects ISO A3 (420 x 297
+// mm) or A4 (297 x 210 mm) as the hard-clip area and leaves P1 and P2,
+// which the 7475A's drawings are written for, where they are.
 void Interpreter::cmd_ps() {
   double length, width;
   Scaling& s = state.scaling;
-  if (!reader_.next_number(length) || !(length > 0)) {
+  const bool has_length = reader_.next_number(length);
+  const bool has_width = has_length && reader_.next_number(width);
+  if (has_length && !has_width && length >= 0 && length <= 4 && length == std::floor(length)) {
+    s.paper = length == 4 ? Point{297 * kUnitsPerMillimetre, 210 * kUnitsPerMillimetre}
+                          : Point{420 * kUnitsPerMillimetre, 297 * kUnitsPerMillimetre};
+    update_clip();
+    return;
+  }
+  if (!has_length || !(length > 0)) {
     s.paper.reset();
   } else {
     const double travel_width = std::min<double>(travel.height, kMostSteps) * kUnitsPerStep;
-    s.paper = Point{length, reader_.next_number(width) && width > 0 ? width : travel_width};
+    s.paper = Point{length, has_width && width > 0 ? width : travel_width};
   }
   const Rectangle hard = hard_clip();
   s.p1 = {0, 0};

@@ -3,6 +3,8 @@
 // values IN gives. Positions are plotter units (40 to a millimetre) in the
 // drawing's frame, the plotter's own frame turned by RO.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,8 +54,35 @@ struct LineType {
   double phase = 0.0;    // plotter units into the pattern
 };
 
+// UL: the user's patterns for LT 1 to 8, each the lengths of its pieces in
+// percent of the whole, pen down and pen up in turn; empty: HP-GL/2's own.
+struct UserLineTypes {
+  static constexpr std::size_t kMostPieces = 20;
+  struct Pattern {
+    std::array<double, kMostPieces> pieces{};
+    std::size_t count = 0;
+  };
+  std::array<Pattern, 8> patterns;
+};
+
+// SD (the standard font) or AD (the alternate) as the drawing designs it.
+// Every label is drawn in the stroke font; a design gives its size,
+// spacing and character set.
+struct FontDesign {
+  static constexpr int kRoman8 = 277;  // HP Roman-8, "8U"
+  static constexpr int kLatin1 = 14;   // ISO 8859-1, "0N"
+  int character_set = kRoman8;  // kind 1
+  bool proportional = false;    // kind 2: 1 proportional, 0 fixed
+  double pitch = 0;             // kind 3: characters per inch; 0 not given
+  double height = 0;            // kind 4: points; 0 not given
+};
+
 struct LabelStyle {
   double width = 0.187 * 400, height = 0.269 * 400;  // plotter units (SI 0.187,0.269 cm)
+  // SI or SR gave the size; else a font whose design has a size (SD, AD) sets it.
+  bool size_given = false;
+  FontDesign standard, alternate;
+  bool alternate_selected = false;  // SA; SS selects the standard font
   bool relative_size = true;  // SR: percent of P2 - P1
   double relative_width = 0.75, relative_height = 1.5;
   double run = 1, rise = 0;   // direction, DI/DR
@@ -68,12 +97,14 @@ struct LabelStyle {
 };
 
 // The polygon buffer of PM, RA, EA, WG and their like: its corners with
-// the subpath each belongs to. Bounded: corners beyond the capacity are
-// dropped.
+// the subpath each belongs to, and whether the edge into each was defined
+// with the pen down (EP draws those alone; a fill closes every subpath).
+// Bounded: corners beyond the capacity are dropped.
 struct Polygon {
   struct Corner {
     Point at;
     bool starts_subpath;
+    bool pen_down = true;  // the edge from the corner before
   };
   std::vector<Corner> corners;
   bool open = false;       // polygon mode is on (PM0 until PM2)
@@ -103,6 +134,7 @@ struct DialectState {
   Scaling scaling;
   PenState pen;
   LineType line;
+  UserLineTypes user_lines;
   LabelStyle label;
   Polygon polygon;
   FillStyle fill;

@@ -64,22 +64,4 @@ void Interpreter::take_pen_place(const PenPlace& place) {
   state.pen_state = place.pen_state;
 }
 
-std::string Interpreter::hint(const std::map<std::string, std::uint64_t>& unknown) const {
-  // Commands of full HP-GL and HP-GL/2 that no drawing for the XY 4140 holds.
-  static constexpr const char* kFullHpgl[] = {"IN", "DF", "IP", "IR", "SC", "IW", "RO", "PE",
-                                              "LT", "EA", "ER", "RA", "RR", "EW", "WG", "PM",
-                                              "EP", "FP", "FT", "PG", "DT", "DI", "SR", "CS",
-                                              "BZ", "in", "sc", "ip", "pe"};
-  std::string found;
-  for (const char* mnemonic : kFullHpgl) {
-    if (!unknown.contains(mnemonic)) continue;
-    if (!found.empty()) found += ", ";
-    found += mnemonic;
-  }
-  // IN and DF alone (resets many files for any plotter begin with) are no
-  // sign: such a file draws as it should.
-  if (found.empty() || found == "IN" || found == "DF" || found == "IN, DF") return {};
-  return "the drawing holds commands of a full HP-GL plotter (" + found + "): try --dialect hpgl";
-}
-
 }  // namespace xy::hpgl::xy4140

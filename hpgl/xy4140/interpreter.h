@@ -71,9 +71,10 @@ class Interpreter final : public Dialect {
   std::unique_ptr<Dialect> copy_over(PenMotion& motion, CommandReport& report) const override;
   bool starts_part_way() const override { return true; }
   void take_state_of(const Dialect& rehearsed) override;
-  // Names the commands of full HP-GL among the unknown ones, and the
-  // dialect that reads them.
-  std::string hint(const std::map<std::string, std::uint64_t>& unknown) const override;
+  // Names the commands of full HP-GL among the unknown ones (or the marks
+  // of an HP-GL/2 file that drew nothing), and the dialect that reads them
+  // (hint.cpp).
+  std::string hint(const RunTally& run) override;
 
   // The pen's place and pen state, as the interpreter keeps them.
   PenPlace pen_place() const { return {state.plot_x, state.plot_y, state.pen_state}; }
