@@ -2,7 +2,6 @@
 
 #include <optional>
 
-
 namespace xy::hpgl {
 
 std::string stop_text(const EarlyStop& stop) {
