@@ -77,9 +77,10 @@ class Port {
   // kCut. A port that only counts may do them all at once and say kWhole.
   virtual MoveEnd step_pulses(std::uint8_t byte, std::uint16_t count, std::uint32_t pulses) {
     for (std::uint32_t i = 0; i < pulses; ++i) {
+      if (failure_) return MoveEnd::kCut;
       step_pulse(byte, count);
       after_pulse();
-      if (system::stop_requested()) return MoveEnd::kCut;
+      if (system::stop_requested() || failure_) return MoveEnd::kCut;
     }
     return MoveEnd::kWhole;
   }
