@@ -15,6 +15,8 @@
 // turns the wrong way or a drawing clipped away costs more: the first
 // round of the dialect drew 0.72 to 0.84 of its ink on plotutils' and
 // fig2dev's. 0.85 of each is asked.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,7 +49,10 @@ struct BatchRun {
 
 // The batch run of `drawing` in the hpgl dialect: its summary and its SVG.
 BatchRun run_of(const std::string& drawing) {
-  const std::string svg = (std::filesystem::path(::testing::TempDir()) / "xy4140_corpus.svg").string();
+  // The process's own name: suites of other builds may run beside this one.
+  const std::string svg = (std::filesystem::path(::testing::TempDir()) /
+                           ("xy4140_corpus_" + std::to_string(::getpid()) + ".svg"))
+                              .string();
   const char* argv[] = {"xy4140", "--batch", "--pace", "none", "--dialect", "hpgl", "--svg", svg.c_str(), drawing.c_str()};
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
