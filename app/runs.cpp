@@ -117,7 +117,12 @@ int run_session(Run& run, bool full_screen) {
   console::ScreenProgressBar bar(program.screen.model());
   console::DrawingProgress progress(program, bar, planning_of(run.options),
                                     system::steady_seconds);
-  if (full_screen) program.drawing_run.observer = &progress;
+  console::DrawingProgress text_progress(program, bar, planning_of(run.options),
+                                         system::steady_seconds, console::Action::kTextPrinting);
+  if (full_screen) {
+    program.drawing_run.observer = &progress;
+    program.text_observer = &text_progress;
+  }
   try {
     program.start_up(run.options.file ? run.options.file->c_str() : nullptr);
     program.menu_loop();
@@ -125,6 +130,7 @@ int run_session(Run& run, bool full_screen) {
     status = program.console.at_menu ? kExitSuccess : kExitScriptUsedUp;
   }
   program.drawing_run.observer = nullptr;
+  program.text_observer = nullptr;
   program.checkpoint.at_rest();
   run.outputs.write_screen(program.screen.model());
   lift_pen_for_leaving(run);

@@ -10,61 +10,12 @@ namespace {
 
 // The first showing waits this long, so that a short run shows nothing.
 constexpr double kFirstShowSeconds = 0.5;
+// The most a fraction counted by bytes shows before the action ends.
+constexpr double kMostByBytes = 0.99;
+
+int percent_of(double fraction) { return static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100); }
 
 }  // namespace
-
-std::string clock_text(std::uint64_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
-                static_cast<unsigned long long>(seconds / 3600),
-                static_cast<unsigned long long>(seconds / 60 % 60),
-                static_cast<unsigned long long>(seconds % 60));
-  return text;
-}
-
-void ScreenProgressBar::show(const ProgressFigures& figures) {
-  if (!shown_) {
-    for (int i = 0; i < kWidth; ++i) saved_[i] = model_.at(kFirstColumn + i, kRow);
-    shown_ = true;
-  }
-  constexpr int kBarCells = 24;
-  constexpr std::uint8_t kWhiteOnBlue = 0x1F;
-  constexpr std::uint8_t kFullBlock = 0xDB, kLightShade = 0xB0;
-  pc::Cell cells[kWidth];
-  const int filled = figures.percent * kBarCells / 100;
-  for (int i = 0; i < kBarCells; ++i)
-    cells[i] = pc::Cell{i < filled ? kFullBlock : kLightShade, kWhiteOnBlue};
-  // " 42% " then the time left right-aligned in the last 8 cells.
-  char text[kWidth - kBarCells + 1];
-  const std::string left = figures.seconds_left ? clock_text(*figures.seconds_left) : "-:--:--";
-  std::snprintf(text, sizeof text, " %3d%% %8s", figures.percent, left.c_str());
-  for (int i = kBarCells; i < kWidth; ++i)
-    cells[i] = pc::Cell{static_cast<std::uint8_t>(text[i - kBarCells] ? text[i - kBarCells] : ' '),
-                              kWhiteOnBlue};
-  model_.put_cells(kFirstColumn, kRow, cells, kWidth);
-}
-
-void ScreenProgressBar::clear() {
-  if (!shown_) return;
-  model_.put_cells(kFirstColumn, kRow, saved_, kWidth);
-  shown_ = false;
-}
-
-void TerminalProgressLine::show(const ProgressFigures& figures) {
-  const std::string left =
-      figures.seconds_left ? clock_text(*figures.seconds_left) + " left" : "time left unknown";
-  char text[96];
-  const int length = std::snprintf(text, sizeof text, "\rxy4140: drawing %3d %%, %s ",
-                                   figures.percent, left.c_str());
-  terminal_.write(text);
-  if (length > 1) shown_length_ = std::max(shown_length_, static_cast<std::size_t>(length - 1));
-}
-
-void TerminalProgressLine::clear() {
-  if (shown_length_ == 0) return;
-  terminal_.write("\r" + std::string(shown_length_, ' ') + "\r");
-  shown_length_ = 0;
-}
 
 std::uint64_t planned_wait_periods(Program& program) {
   hpgl::Rehearsal rehearsal(program.driver, program.dialect());
@@ -84,39 +35,77 @@ void DrawingProgress::run_started() {
   started_ = clock_();
   last_shown_ = started_ - kRefreshSeconds + kFirstShowSeconds;
   periods_before_ = program_.driver.counters.wait_periods;
-  planned_periods_ = planning_ == Planning::kDryRun ? planned_wait_periods(program_) : 0;
-  file_length_ = program_.plot_file.length();
+  // The length before the dry run: a file that grows meanwhile counts as grown.
+  started_length_ = length_ = program_.plot_file.length();
+  planned_periods_ = 0;
+  if (planning_ == Planning::kDryRun)
+    planned_periods_ = action_ == Action::kTextPrinting ? planned_text_wait_periods(program_)
+                                                        : planned_wait_periods(program_);
+  move_pulses_ = 0;
   running_ = true;
 }
 
-ProgressFigures DrawingProgress::figures(double now) const {
-  ProgressFigures result;
-  double fraction = 0;
-  if (planning_ == Planning::kDryRun) {
-    const std::uint64_t done = program_.driver.counters.wait_periods - periods_before_;
-    const std::uint64_t left = planned_periods_ > done ? planned_periods_ - done : 0;
-    fraction = planned_periods_ ? static_cast<double>(done) / static_cast<double>(planned_periods_) : 1;
+std::uint64_t DrawingProgress::periods_done() const {
+  const std::uint64_t counted = program_.driver.counters.wait_periods;
+  std::uint64_t done = counted - periods_before_;
+  if (move_pulses_ > 0 && counted == move_counted_)
+    done += std::uint64_t{move_pulses_} *
+            driver::timer_wait_periods(program_.driver.settings().step_delay);
+  return done;
+}
+
+bool DrawingProgress::grown() const {
+  return length_ > started_length_ || program_.plot_file.position() > started_length_;
+}
+
+ProgressFigures DrawingProgress::planned_figures() const {
+  const std::uint64_t done = periods_done();
+  const std::uint64_t left = planned_periods_ > done ? planned_periods_ - done : 0;
+  const double fraction =
+      planned_periods_ ? static_cast<double>(done) / static_cast<double>(planned_periods_) : 1;
+  return {percent_of(fraction),
+          static_cast<std::uint64_t>(static_cast<double>(left) / driver::kTimerHz + 0.5)};
+}
+
+ProgressFigures DrawingProgress::figures_by_bytes(double now) const {
+  const double read = static_cast<double>(program_.plot_file.position());
+  const double fraction =
+      std::min(length_ > 0 ? read / static_cast<double>(length_) : 1.0, kMostByBytes);
+  ProgressFigures result{percent_of(fraction), std::nullopt};
+  const double elapsed = now - started_;
+  // At least a second: the bytes read do not tell that the time is up.
+  if (fraction > 0 && elapsed >= kFirstShowSeconds)
     result.seconds_left =
-        static_cast<std::uint64_t>(static_cast<double>(left) / driver::kTimerHz + 0.5);
-  } else {
-    fraction = file_length_ > 0 ? static_cast<double>(program_.plot_file.position()) /
-                                      static_cast<double>(file_length_)
-                                : 1;
-    const double elapsed = now - started_;
-    if (fraction > 0 && elapsed >= kFirstShowSeconds)
-      result.seconds_left =
-          static_cast<std::uint64_t>(elapsed * (1 - std::min(fraction, 1.0)) / fraction + 0.5);
-  }
-  result.percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
+        std::max<std::uint64_t>(1, static_cast<std::uint64_t>(elapsed * (1 - fraction) / fraction + 0.5));
   return result;
+}
+
+ProgressFigures DrawingProgress::figures(double now) const {
+  if (planning_ == Planning::kDryRun && !grown()) return planned_figures();
+  return figures_by_bytes(now);
+}
+
+bool DrawingProgress::refresh_due(double& now) {
+  now = clock_();
+  if (now - last_shown_ < kRefreshSeconds) return false;
+  last_shown_ = now;
+  return true;
 }
 
 void DrawingProgress::command_done() {
   if (!running_) return;
-  const double now = clock_();
-  if (now - last_shown_ < kRefreshSeconds) return;
-  last_shown_ = now;
+  double now;
+  if (!refresh_due(now)) return;
+  length_ = program_.plot_file.length();
   display_.show(figures(now));
+}
+
+void DrawingProgress::pulses_made(std::uint32_t pulses) {
+  if (!running_) return;
+  move_pulses_ = pulses;
+  move_counted_ = program_.driver.counters.wait_periods;
+  double now;
+  if (refresh_due(now)) display_.show_inside_move(figures(now));
 }
 
 void DrawingProgress::run_ended() {

@@ -6,82 +6,74 @@
 // The space pauses it between two glyph strokes (hpgl/checkpoint.h); keys still
 // waiting at the end are dropped.
 // The driver moves on with the text; the interpreter's position does not.
-//
-// Line ends: the font starts a new line at a carriage return and draws a
-// line feed as a blank cell. A Linux text file ends its lines with a line
-// feed alone, which would print the whole file as one line running into the
-// Y end stop; so a line feed that does not follow a carriage return is drawn
-// as a carriage return and a line feed, and every line end, LF or CR LF,
-// prints the same. Labels are not touched: this is text printing's own rule.
-//
-// A file that is UTF-8 throughout, with letters beyond ASCII (judged on the
-// whole file before the first byte is drawn), is printed a character at a
-// time: each one beyond ASCII as the font's codes for it (driver/
-// unicode_text.h: č as c, „ as "), never as a control code. Any other file
-// keeps the font's byte rule, bit 7 dropped.
+// What each byte draws is text_codes.h's rule. The progress observer, when
+// there is one, is told of the printing as of a drawing run: it counts the
+// waits of the printing against those of a dry run of it (or the bytes).
 
+#include "console/drawing_progress.h"
 #include "console/program.h"
-#include "driver/unicode_text.h"
+#include "console/text_codes.h"
 #include "hpgl/checkpoint.h"
+#include "hpgl/rehearsal.h"
 
 namespace xy::console {
 namespace {
 
 constexpr std::uint16_t kTextStepDelay = 8000;  // timer periods per step while text is printed
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 
-// Whether the whole file is UTF-8 with something beyond ASCII; the file is
-// read to its end (or to a byte no UTF-8 holds) and rewound.
-bool utf8_beyond_ascii(system::InputFile& file) {
-  file.rewind();
-  driver::Utf8Check check;
-  for (int byte; (byte = file.next_byte()) >= 0 && byte != 0xFF;) check.push(static_cast<std::uint8_t>(byte));
-  file.rewind();
-  return check.utf8_beyond_ascii();
+// The file from where it stands to its end: each byte's codes to `draw`,
+// then `after_byte()`, the cancel test (true ends the printing), which
+// comes after the read that found the end too. The end of the file, a read
+// error and a data byte FFh all end it.
+template <class Draw, class AfterByte>
+void print_bytes(system::InputFile& file, TextEncoding encoding, Draw&& draw, AfterByte&& after_byte) {
+  TextCodes codes(encoding);
+  for (;;) {
+    const auto byte = static_cast<unsigned char>(file.next_byte());
+    const bool end = byte == 0xFF;
+    if (!end) codes.take(byte, draw);
+    if (after_byte() || end) return;
+  }
 }
 
 }  // namespace
 
+std::uint64_t planned_text_wait_periods(Program& program) {
+  const TextEncoding encoding = text_encoding_of(program.plot_file);
+  hpgl::Rehearsal rehearsal(program.driver, program.interpreter);
+  // A copy of the program's interpreter: the same label terminator, which
+  // is never drawn.
+  auto& labels = dynamic_cast<hpgl::xy4140::Interpreter&>(*rehearsal.dialect);
+  labels.draw_label_char(TextCodes::kCarriageReturn);
+  print_bytes(program.plot_file, encoding, [&](char code) { labels.draw_label_char(code); },
+              [] { return false; });
+  program.plot_file.rewind();
+  return rehearsal.driver.counters.wait_periods;
+}
+
 void Program::print_text() {
   driver.set_text_mode(1);
   screen.set_auto_lamp(false);
-  const bool utf8 = utf8_beyond_ascii(plot_file);
-  driver::Utf8Decoder decoder;
+  const TextEncoding encoding = text_encoding_of(plot_file);
   const hpgl::HeldStepDelay text_speed(motion, kTextStepDelay);
-  interpreter.draw_label_char(kCarriageReturn);
+  if (text_observer) text_observer->run_started();
+  interpreter.draw_label_char(TextCodes::kCarriageReturn);
 
   {
-    const hpgl::WatchedAction watched(checkpoint, hpgl::RunNotes::kNone);
-    bool done = false;
-    char previous = 0;  // the byte read before, none at the start of the file
+    const hpgl::WatchedAction watched(checkpoint, hpgl::RunNotes::kNone, text_observer);
     try {
-      while (!done) {
-        // The end of the file, a read error and a data byte FFh all end it.
-        const auto byte = static_cast<unsigned char>(plot_file.next_byte());
-        done = byte == 0xFF;
-        if (!done && utf8 && (byte >= 0x80 || decoder.partial())) {
-          char32_t character;
-          if (decoder.push(byte, character) == driver::Utf8Step::kCharacter && character >= 0x80) {
-            const driver::FontCodes codes = driver::font_codes_of(character);
-            for (std::size_t i = 0; i < codes.count; ++i)
-              interpreter.draw_label_char(static_cast<char>(codes.codes[i]));
-            previous = 0;
-          }
-        } else if (!done) {
-          const auto character = static_cast<char>(byte);
-          if (character == kLineFeed && previous != kCarriageReturn)
-            interpreter.draw_label_char(kCarriageReturn);
-          interpreter.draw_label_char(character);
-          previous = character;
-        }
-        // The cancel test: Z ends the printing, the space pauses it.
-        if (checkpoint.between_commands()) done = true;
-      }
+      print_bytes(
+          plot_file, encoding, [&](char code) { interpreter.draw_label_char(code); },
+          [&] {
+            if (text_observer) text_observer->command_done();
+            // The cancel test: Z ends the printing, the space pauses it.
+            return checkpoint.between_commands();
+          });
     } catch (const hpgl::StoppedAtPause&) {
       // Z at a pause: the printing ends there, the pen up.
     }
   }
+  if (text_observer) text_observer->run_ended();
   while (keys_.take_waiting_key()) {
   }
 

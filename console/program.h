@@ -16,6 +16,7 @@
 #include "hpgl/hpgl/interpreter.h"
 #include "hpgl/plotter_motion.h"
 #include "hpgl/run.h"
+#include "hpgl/run_report.h"
 #include "hpgl/xy4140/interpreter.h"
 #include "input/command_line.h"
 #include "pc/keys.h"
@@ -71,6 +72,9 @@ class Program {
   ConsoleState console;
   // Called after each menu action (I, J, S, R, T) has run to its end.
   std::function<void()> after_action;
+  // Told how text printing goes (the drawing run's is drawing_run.observer);
+  // none: null. Not owned.
+  hpgl::RunObserver* text_observer = nullptr;
 
   // Start-up up to the menu loop: the main screen, the plotter's
   // initialization, label_term, and the file named by `first_argument`

@@ -52,6 +52,11 @@ class PulseListener {
  public:
   virtual ~PulseListener() = default;
   virtual void between_pulses() = 0;
+  // Inside the wait of a pulse made one by one, once its data byte has
+  // gone out: the wait is reckoned from that byte, so work here that ends
+  // before the wait does costs the plotter no time (a progress display
+  // told how far the move has come). It must not move the plotter.
+  virtual void inside_wait() {}
 };
 
 class Port {
@@ -68,6 +73,7 @@ class Port {
   // may do them at once, faster.
   virtual void step_pulse(std::uint8_t byte, std::uint16_t count) {
     write_data(byte);
+    inside_pulse_wait();
     wait(count);
     write_data(static_cast<std::uint8_t>(byte | kStrobeBit));
     write_data(byte);
@@ -114,6 +120,10 @@ class Port {
  protected:
   void after_pulse() {
     if (pulse_listener_) pulse_listener_->between_pulses();
+  }
+  // Inside a pulse's wait, after its data byte (PulseListener::inside_wait).
+  void inside_pulse_wait() {
+    if (pulse_listener_) pulse_listener_->inside_wait();
   }
   // The port has failed by `failure` (the first failure is kept).
   void fail(std::exception_ptr failure) {

@@ -18,18 +18,22 @@ void Checkpoint::suspend_here() {
   if (lifted) lowering_owed_ = true;
 }
 
-void Checkpoint::begin_action(RunNotes notes) {
+void Checkpoint::begin_action(RunNotes notes, RunObserver* observer) {
   state_ = MachineState::kDrawing;
   notes_ = notes;
+  observer_ = observer;
   pause_pending_ = false;
+  pulses_in_move_ = pulses_since_told_ = 0;
   // Text printing's pause waits for the glyph stroke under way, short and
-  // without a note: only a drawing run looks inside its moves.
-  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(this);
+  // without a note: only a drawing run looks at the keys inside its moves,
+  // and text printing listens to the pulses only for its observer.
+  if (notes_ == RunNotes::kShown || observer_) driver_.set_pulse_listener(this);
 }
 
 void Checkpoint::end_action() {
   clear_note();
-  if (notes_ == RunNotes::kShown) driver_.set_pulse_listener(nullptr);
+  if (driver_.pulse_listener() == this) driver_.set_pulse_listener(nullptr);
+  observer_ = nullptr;
   state_ = MachineState::kIdle;
 }
 
@@ -52,6 +56,9 @@ void Checkpoint::stop_after_command() {
 
 void Checkpoint::between_pulses() {
   if (!watching()) return;  // the pause's own moves, manual control's among them
+  ++pulses_in_move_;
+  ++pulses_since_told_;
+  if (notes_ == RunNotes::kNone) return;
   while (const auto code = keys_.take_waiting_key()) {
     const char character = pc::upper_character(*code);
     if (character == 'Z' && state_ != MachineState::kStopping) {
@@ -63,7 +70,16 @@ void Checkpoint::between_pulses() {
   }
 }
 
+// The count goes on over short moves, so that a label's glyph strokes or a
+// circle's chords are told of as often as one long move is.
+void Checkpoint::inside_wait() {
+  if (pulses_since_told_ < RunObserver::kPulsesPerLook || !observer_ || !watching()) return;
+  pulses_since_told_ = 0;
+  observer_->pulses_made(pulses_in_move_);
+}
+
 void Checkpoint::before_move() {
+  pulses_in_move_ = 0;
   act_on_pending_stop();
   if (watching()) look_at_keys();
   settle_lowering();

@@ -45,6 +45,7 @@
 #include "driver/driver.h"
 #include "driver/port.h"
 #include "hpgl/pen_motion.h"
+#include "hpgl/run_report.h"
 #include "pc/keys.h"
 #include "screen/screen.h"
 #include "screen/status_rows.h"
@@ -85,8 +86,9 @@ class Checkpoint final : public driver::PulseListener {
 
   // A drawing run (notes shown) or text printing (none) begins: keys are
   // looked at between its moves (and, in a drawing run, between the pulses
-  // of a move) from now on.
-  void begin_action(RunNotes notes);
+  // of a move) from now on. `observer` (none: null; not owned) is told of
+  // the pulses of each move made pulse by pulse.
+  void begin_action(RunNotes notes, RunObserver* observer = nullptr);
   // It has ended: the note cleared, the machine idle again.
   void end_action();
 
@@ -101,10 +103,14 @@ class Checkpoint final : public driver::PulseListener {
   // The pen line has just been set (drv_pen): a lowering the pause owes is
   // no longer due.
   void pen_line_set();
-  // Between two pulses of a move (a drawing run only): the keys waiting are
-  // taken, and Z or the space is noted on row 24 at once; the space's pause
-  // comes at the next move.
+  // Between two pulses of a move: the pulse is counted for the observer;
+  // in a drawing run the keys waiting are taken, and Z or the space is
+  // noted on row 24 at once; the space's pause comes at the next move.
   void between_pulses() override;
+  // Inside a pulse's wait: every RunObserver::kPulsesPerLook pulses, over
+  // one move or several, the observer is told how many of the move under
+  // way are made.
+  void inside_wait() override;
   // The cancel test between two commands (or bytes): a stop signal unwinds;
   // a pause asked for inside the last move is made; a key waiting is
   // taken: Z, or Z at the pause a space begins, ends the action (true), as
@@ -144,6 +150,9 @@ class Checkpoint final : public driver::PulseListener {
   pc::Keys& keys_;
   MachineState state_ = MachineState::kIdle;
   RunNotes notes_ = RunNotes::kNone;
+  RunObserver* observer_ = nullptr;
+  std::uint32_t pulses_in_move_ = 0;     // made so far of the move under way
+  std::uint32_t pulses_since_told_ = 0;  // made since the observer was last told
   bool note_shown_ = false;
   bool pause_pending_ = false;  // the space seen inside the move under way
   bool lowering_owed_ = false;  // a pause lifted the pen and has not lowered it
@@ -153,8 +162,9 @@ class Checkpoint final : public driver::PulseListener {
 // (Checkpoint::begin_action, end_action), however it ends.
 class WatchedAction {
  public:
-  WatchedAction(Checkpoint& checkpoint, RunNotes notes) : checkpoint_(checkpoint) {
-    checkpoint_.begin_action(notes);
+  WatchedAction(Checkpoint& checkpoint, RunNotes notes, RunObserver* observer = nullptr)
+      : checkpoint_(checkpoint) {
+    checkpoint_.begin_action(notes, observer);
   }
   ~WatchedAction() { checkpoint_.end_action(); }
   WatchedAction(const WatchedAction&) = delete;

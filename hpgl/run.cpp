@@ -83,7 +83,7 @@ void DrawingRun::run(Dialect& dialect) {
   try {
     // The start command, read while following; none: the file ends before it.
     const bool command_held = start && begin_part_way(dialect, *start, progress, following);
-    watched.emplace(checkpoint_, RunNotes::kShown);
+    watched.emplace(checkpoint_, RunNotes::kShown, observer);
     if (!start || command_held)
       ended_early = draw_to_the_end(dialect, progress, command_held);
     else

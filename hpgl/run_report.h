@@ -52,17 +52,28 @@ struct RunFailure {
 // "stopped after command N of M (byte B)", in the stop's unit.
 std::string stop_text(const EarlyStop& stop);
 
-// Told how a drawing run goes, for a progress display; it never changes
-// the run.
+// Told how a drawing run (or text printing) goes, for a progress display;
+// it never changes the run.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
   // Before the run's first byte is read.
   virtual void run_started() = 0;
-  // After each command text has been executed.
+  // After each command text has been executed (each byte, in text printing).
   virtual void command_done() = 0;
+  // Inside a move made pulse by pulse, every kPulsesPerLook pulses (over
+  // one move or several): the first `pulses` of the move are made, which the driver counts only once
+  // the move has ended. Told inside the wait of the pulse after them
+  // (driver::PulseListener::inside_wait): it may look at the clock and
+  // write to memory, never format text or write to a terminal.
+  virtual void pulses_made(std::uint32_t pulses) { (void)pulses; }
   // After the last command (or the cancel).
   virtual void run_ended() = 0;
+
+  // How often a move's pulses are told: a look at the clock every 16
+  // pulses is at least one a second at every step wait the timer makes
+  // (at most 32768 periods, 27.5 ms).
+  static constexpr std::uint32_t kPulsesPerLook = 16;
 };
 
 }  // namespace xy::hpgl

@@ -64,6 +64,7 @@ void PlotterPort::pulse(std::uint8_t byte, std::uint16_t count) {
   writer_.write(byte);
   each_paced([&](auto& observer) { observer.pulse_begins(byte, count); });
   make_room();
+  inside_pulse_wait();
   writer_.wait(count);
   // A step is counted once its strobe went out, so a write that fails
   // leaves the drawing and the summary at the steps the plotter made.

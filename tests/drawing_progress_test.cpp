@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -51,8 +55,11 @@ struct ProgramOverFile : testing::SimulatedProgram<pc::AnsweringKeys> {
 class RecordingDisplay : public console::ProgressDisplay {
  public:
   void show(const ProgressFigures& figures) override { shown.push_back(figures); }
+  void show_inside_move(const ProgressFigures& figures) override {
+    shown_inside_move.push_back(figures);
+  }
   void clear() override { ++cleared; }
-  std::vector<ProgressFigures> shown;
+  std::vector<ProgressFigures> shown, shown_inside_move;
   int cleared = 0;
 };
 
@@ -164,6 +171,68 @@ TEST(ScreenProgressBar, DrawsInRow8Columns41To78AndPutsTheCellsBack) {
   EXPECT_EQ(model.row_text(8), std::string(40, ' ') + "████████████████████████ 100%  -:--:--  ");
   bar.clear();
   EXPECT_EQ(model.row_text(8), row_before);
+}
+
+// The bar's text as " %3d%% %8s" gives it, cut at the bar's last column.
+TEST(ScreenProgressBar, TheTextBesideTheBar) {
+  struct Case {
+    ProgressFigures figures;
+    const char* text;  // columns 65 to 78
+  };
+  const Case cases[] = {
+      {{0, 0}, "   0%  0:00:00"},
+      {{7, std::nullopt}, "   7%  -:--:--"},
+      {{42, 59}, "  42%  0:00:59"},
+      {{99, 36000}, "  99% 10:00:00"},
+      {{100, 359999}, " 100% 99:59:59"},
+      {{3, 3600000}, "   3% 1000:00:"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
+    pc::ScreenModel model;
+    console::ScreenProgressBar bar(model);
+    bar.show(row.figures);
+    std::string text;
+    for (int column = 65; column <= 78; ++column) text += static_cast<char>(model.at(column, 8).character);
+    EXPECT_EQ(text, row.text);
+  }
+}
+
+// A text output that several threads may write to; it keeps which
+// threads wrote.
+class LockedOutput final : public system::TextOutput {
+ public:
+  void write(std::string_view text) override {
+    const std::lock_guard lock(mutex_);
+    text_ += text;
+    writers_.push_back(std::this_thread::get_id());
+  }
+  std::string text() {
+    const std::lock_guard lock(mutex_);
+    return text_;
+  }
+  std::vector<std::thread::id> writers() {
+    const std::lock_guard lock(mutex_);
+    return writers_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+  std::vector<std::thread::id> writers_;
+};
+
+TEST(TerminalProgressLine, FiguresHandedOnInsideAMoveAreWrittenByItsThread) {
+  LockedOutput output;
+  console::TerminalProgressLine line(output);
+  line.show_inside_move(ProgressFigures{12, 61});
+  const std::string expected = "\rxy4140: drawing  12 %, 0:01:01 left ";
+  for (int tries = 0; tries < 200 && output.text().empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(output.text(), expected);
+  EXPECT_NE(output.writers().front(), std::this_thread::get_id()) << "not on the pulses' thread";
+  line.clear();
+  EXPECT_EQ(output.text(), expected + "\r" + std::string(expected.size() - 1, ' ') + "\r");
 }
 
 TEST(TerminalProgressLine, RewritesOneLineAndClearsIt) {
