@@ -121,7 +121,9 @@ pid_t spawn(std::vector<std::string> arguments, const std::string& out) {
 TEST(Suspend, KillTstpInABatchRunStopsWithThePenUpAndGoesOn) {
   testing::TemporaryFolder folder;
   std::string drawing = "PD;";
-  for (int i = 0; i < 10; ++i) drawing += "PR40,0;PR0,40;PR-40,0;PR0,-40;";
+  // Eight seconds of drawing at the real pace: the stop comes well inside
+  // it even when the machine is loaded and this test is slow to look.
+  for (int i = 0; i < 60; ++i) drawing += "PR40,0;PR0,40;PR-40,0;PR0,-40;";
   const std::string file = folder.file("square.hpg", drawing + "PU;");
   const std::string reference = folder.file("reference.trace");
   ASSERT_EQ(testing::run_program({"--batch", "--pace", "none", "--trace", reference, file}).status, 0);
