@@ -37,6 +37,7 @@ void DrawingProgress::run_started() {
   periods_before_ = program_.driver.counters.wait_periods;
   // The length before the dry run: a file that grows meanwhile counts as grown.
   started_length_ = length_ = program_.plot_file.length();
+  length_looked_ = started_;
   planned_periods_ = 0;
   if (planning_ == Planning::kDryRun)
     planned_periods_ = action_ == Action::kTextPrinting ? planned_text_wait_periods(program_)
@@ -95,9 +96,14 @@ bool DrawingProgress::refresh_due(double& now) {
 void DrawingProgress::command_done() {
   if (!running_) return;
   double now;
-  if (!refresh_due(now)) return;
-  length_ = program_.plot_file.length();
-  display_.show(figures(now));
+  const bool due = refresh_due(now);
+  // The length on a schedule of its own: inside long moves the showings
+  // come more often than the commands end.
+  if (now - length_looked_ >= kRefreshSeconds) {
+    length_ = program_.plot_file.length();
+    length_looked_ = now;
+  }
+  if (due) display_.show(figures(now));
 }
 
 void DrawingProgress::pulses_made(std::uint32_t pulses) {

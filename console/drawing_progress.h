@@ -89,6 +89,7 @@ class DrawingProgress final : public hpgl::RunObserver {
   std::uint64_t planned_periods_ = 0, periods_before_ = 0;
   long started_length_ = 0;  // the file's length when the action started
   long length_ = 0;          // its length when last looked at, between commands
+  double length_looked_ = 0;  // when that was
   // The pulses made of the move under way, as the checkpoint told them,
   // and the driver's waits then: once those change, the move has ended.
   std::uint32_t move_pulses_ = 0;

@@ -296,5 +296,46 @@ TEST(DrawingProgress, AFileThatGrowsWhileItIsReadIsCountedByItsBytesBelowTheEnd)
   }
 }
 
+// At the real pace the figures shown inside long moves come more often
+// than the commands end: the growth is seen at a command's end all the
+// same, and the drawing's planned end is no longer 100 %.
+TEST(DrawingProgress, AFileOfLongMovesThatGrowsIsCountedByItsBytesAtTheRealPace) {
+  // Four sides of 2000 steps, a command each: 6.7 s a side.
+  const std::string square = "PD;PA8000,0;PA8000,8000;PA0,8000;PA0,0;PU;";
+  ScratchFile file(square);
+  PulsedProgram setup;
+  ASSERT_TRUE(setup.program.plot_file.open(file.path()));
+  double now = 0;
+  int looks = 0;
+  TimedDisplay display(now);
+  // Three more squares appended inside the first side.
+  console::DrawingProgress progress(setup.program, display, console::Planning::kDryRun, [&] {
+    if (++looks == 20) file.append(square + square + square);
+    return now += 16 * 4001 / driver::kTimerHz;
+  });
+  setup.program.drawing_run.observer = &progress;
+  const std::uint64_t pulses_before = setup.program.driver.counters.pulses_x;
+  setup.program.run_drawing();
+
+  ASSERT_EQ(setup.program.driver.counters.pulses_x - pulses_before, 4u * 4000u);
+  ASSERT_GE(display.shown.size(), 100u);
+  for (const Shown& one : display.shown) {
+    SCOPED_TRACE("at " + std::to_string(one.time) + " s");
+    EXPECT_LE(one.figures.percent, 99);
+    ASSERT_TRUE(one.figures.seconds_left.has_value());
+    EXPECT_GT(*one.figures.seconds_left, 0u);
+  }
+  // Inside the second square's first side, by the bytes read: the first
+  // square's 42 and "PD;PA8000,0;" of the 168.
+  const auto at = [&](double seconds) {
+    for (const Shown& one : display.shown)
+      if (one.time >= seconds) return one.figures.percent;
+    return -1;
+  };
+  const double square_seconds = 4 * 2000 * 4001 / driver::kTimerHz;
+  EXPECT_NEAR(at(square_seconds + 1), 100 * 54 / 168, 2);
+  EXPECT_GE(display.shown.back().figures.percent, 90);
+}
+
 }  // namespace
 }  // namespace xy
