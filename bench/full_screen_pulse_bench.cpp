@@ -1,8 +1,10 @@
 // Pulse timing of a drawing run at the real pace, without a screen and with
 // the full screen's painter painting every change on a terminal (a
 // pseudo-terminal drained at full speed, and one drained as slowly as a
-// 9600-baud line). The figure that matters is the lateness of each strobe
-// after the end of its wait: the painter must not add to it.
+// 9600-baud line), and on the fast one with the progress bar, which is
+// told inside the pulses' waits every sixteen pulses. The figure that
+// matters is the lateness of each strobe after the end of its wait:
+// neither the painter nor the progress must add to it.
 //
 //   build/bench/full_screen_pulse_bench --benchmark_counters_tabular=true
 //
@@ -26,10 +28,12 @@
 #include <vector>
 
 #include "pc/answering_keys.h"
+#include "console/drawing_progress.h"
 #include "console/program.h"
 #include "console/script_keys.h"
 #include "plotter/plotter_port.h"
 #include "pc/screen_model.h"
+#include "system/steady_clock.h"
 #include "terminal/terminal_painter.h"
 
 namespace {
@@ -103,7 +107,7 @@ std::string write_drawing() {
   return path;
 }
 
-enum Screen { kNoScreen, kFastTerminal, kSlowTerminal };
+enum Screen { kNoScreen, kFastTerminal, kSlowTerminal, kFastTerminalWithProgress };
 
 void BM_DrawingRunPulseTiming(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
@@ -142,10 +146,16 @@ void BM_DrawingRunPulseTiming(benchmark::State& state) {
       });
     }
 
+    console::ScreenProgressBar bar(model);
+    console::DrawingProgress progress(program, bar, console::Planning::kDryRun,
+                                      system::steady_seconds);
+    if (screen == kFastTerminalWithProgress) program.drawing_run.observer = &progress;
+
     program.start_up(drawing.c_str());
     program.driver.set_step_delay(600);  // 0.5 ms a step: 2 kHz
     port.pace_real();
     program.run_drawing();
+    program.drawing_run.observer = nullptr;
 
     if (painter) painter->finish(std::chrono::milliseconds(100));
     draining.store(false);
@@ -173,6 +183,7 @@ BENCHMARK(BM_DrawingRunPulseTiming)
     ->Arg(kNoScreen)
     ->Arg(kFastTerminal)
     ->Arg(kSlowTerminal)
+    ->Arg(kFastTerminalWithProgress)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
