@@ -9,9 +9,10 @@
 // only counted (pace none) the fraction is that of the file's bytes read,
 // and the time left comes from the rate so far. A file that has grown
 // since the action started (appended to while it is read) is counted by
-// its bytes too, against its length as it is now. Counted by bytes, the
-// figures stay below 100 % until the action ends: the bytes read do not
-// tell that the last command has been drawn.
+// its bytes too, against its length as it is now (looked at between
+// commands, at most four times a second). Counted by bytes, the figures
+// stay at most 99 % and a second left until the action ends: the bytes
+// read do not tell that the last command has been drawn.
 //
 // The display is refreshed at most four times a second: between commands,
 // and inside a long move from the wait of a pulse, where the checkpoint
