@@ -109,8 +109,17 @@ pid_t spawn(std::vector<std::string> arguments, const std::string& out) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  // A process group of its own, whose parent (this test) is in another
+  // group of the same session: never an orphaned group, in which the
+  // kernel would discard the stop of a SIGTSTP, however the suite itself
+  // was started (CI runs it in a background job of a shell that is gone).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, XY4140_BINARY, &files, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawn(&pid, XY4140_BINARY, &files, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   return spawned == 0 ? pid : -1;
 }
@@ -121,7 +130,9 @@ pid_t spawn(std::vector<std::string> arguments, const std::string& out) {
 TEST(Suspend, KillTstpInABatchRunStopsWithThePenUpAndGoesOn) {
   testing::TemporaryFolder folder;
   std::string drawing = "PD;";
-  for (int i = 0; i < 10; ++i) drawing += "PR40,0;PR0,40;PR-40,0;PR0,-40;";
+  // Eight seconds of drawing at the real pace: the stop comes well inside
+  // it even when the machine is loaded and this test is slow to look.
+  for (int i = 0; i < 60; ++i) drawing += "PR40,0;PR0,40;PR-40,0;PR0,-40;";
   const std::string file = folder.file("square.hpg", drawing + "PU;");
   const std::string reference = folder.file("reference.trace");
   ASSERT_EQ(testing::run_program({"--batch", "--pace", "none", "--trace", reference, file}).status, 0);
