@@ -47,7 +47,7 @@ struct BatchRun {
 
 // The batch run of `drawing` in the hpgl dialect: its summary and its SVG.
 BatchRun run_of(const std::string& drawing) {
-  const std::string svg = (std::filesystem::path(::testing::TempDir()) / "xy4140_corpus.svg").string();
+  const std::string svg = (std::filesystem::path(::testing::TempDir()) / ("xy4140_corpus_" + std::to_string(::getpid()) + ".svg")).string();
   const char* argv[] = {"xy4140", "--batch", "--pace", "none", "--dialect", "hpgl", "--svg", svg.c_str(), drawing.c_str()};
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
