@@ -12,6 +12,7 @@
 #include "app/exit_status.h"
 #include "app/key_choice.h"
 #include "app/outputs.h"
+#include "app/plan_choice.h"
 #include "app/runs.h"
 #include "app/summary.h"
 #include "console/operator_keys.h"
@@ -131,12 +132,20 @@ std::optional<int> refuse_before_start(const input::Options& options,
   return std::nullopt;
 }
 
-// Where --start-at asks the interpreter to begin following, if it does.
+// Where --start-at asks the xy4140 dialect to begin following, if it does.
 std::optional<hpgl::StartAt> start_at_of(const input::Options& options) {
   if (!options.start_at) return std::nullopt;
   return hpgl::StartAt{
       options.start_at->by_byte ? hpgl::StartAt::By::kByte : hpgl::StartAt::By::kCommand,
       options.start_at->value};
+}
+
+// The dialect, the travel it clips to and the start part way; the hpgl
+// dialect's start is the plan stage's (plan_choice.h).
+void choose_dialect(console::Program& program, const input::Options& options, const plotter::Travel& travel) {
+  program.choose_dialect(options.dialect, plan_settings_of(options));
+  program.set_travel({travel.width, travel.height});
+  if (options.dialect == input::DialectName::kXy4140) program.drawing_run.start_at = start_at_of(options);
 }
 
 // The full screen's terminal over the live keys into `terminal` (left null
@@ -278,9 +287,11 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   outputs.start_drawing(port);
 
   console::Program program(port, screen_model, *keys.keys);
-  program.after_action = [&outputs] { outputs.write_drawing(); };
-  program.choose_dialect(options.dialect);
-  program.hpgl_dialect.travel = {travel.width, travel.height};
+  program.after_action = [&outputs, &program] {
+    outputs.set_legend_notes(legend_notes_of(program));
+    outputs.write_drawing();
+  };
+  choose_dialect(program, options, travel);
   program.motion.page_started = [&outputs, &port](int page) { outputs.start_page(page, port); };
   // A held key in manual control steps at --jog-rate on the wall clock,
   // whatever --pace says: the motors follow no faster. A key script plays
@@ -288,7 +299,6 @@ int run_application(int argc, const char* const* argv, std::FILE* out, std::FILE
   system::MonotonicJogClock jog_clock;
   system::JogPacer jog_pacer(jog_clock, options.jog_rate);
   if (!options.keys) program.set_jog_pacer(&jog_pacer);
-  program.drawing_run.start_at = start_at_of(options);
 
   // The full screen's terminal, put back on every way out (its destructor
   // included), and with it on a suspend.

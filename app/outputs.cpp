@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -205,6 +206,10 @@ std::vector<std::string> Outputs::old_pages() const {
     if (::lstat(path.c_str(), &status) == 0) names.push_back(path);
   }
   return names;
+}
+
+void Outputs::set_legend_notes(std::vector<std::string> notes) {
+  if (drawing_) drawing_->set_notes(std::move(notes));
 }
 
 void Outputs::write_screen(const pc::ScreenModel& model) {

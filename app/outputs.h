@@ -66,6 +66,9 @@ class Outputs {
   std::vector<std::string> old_pages() const;
   // Writes the screen file now.
   void write_screen(const pc::ScreenModel& model);
+  // The lines the drawing's legend shows after its own (a plan's figures),
+  // on the page drawn now.
+  void set_legend_notes(std::vector<std::string> notes);
 
   // Writes the drawing a last time, and the screen (as `model` shows it)
   // unless it was written, closes the trace and detaches the drawing from

@@ -86,6 +86,7 @@ int run_batch(Run& run) {
   program.motion.defer_position = false;
   program.drawing_run.observer = nullptr;
   program.checkpoint.at_rest();
+  run.outputs.set_legend_notes(legend_notes_of(program));
   run.outputs.write_drawing();
   const Figures after = figures_of(program, run.port.mechanism());
   summary();

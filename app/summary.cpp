@@ -18,6 +18,38 @@ std::string periods_text(std::uint64_t periods) {
       static_cast<std::uint64_t>(static_cast<double>(periods) / driver::kTimerHz + 0.5));
 }
 
+std::string metres_text(double millimetres) {
+  char text[32];
+  std::snprintf(text, sizeof text, millimetres >= 1000 ? "%.1f m" : "%.2f m", millimetres / 1000.0);
+  return text;
+}
+
+std::string in_the_file_order(const std::string& figure) { return " (in the file's order " + figure + ")"; }
+
+// The plotting time, and beside it the pen changes and a plan's pen-up
+// travel.
+void print_time_lines(std::FILE* out, const Figures& before, const Figures& after) {
+  const std::uint64_t periods = after.wait_periods - before.wait_periods;
+  std::string time = periods_text(periods);
+  // Beside a whole run's time, the file order's: the run's plus what the
+  // file's order takes more (or less) than the plan.
+  if (after.plan && after.plan->whole_run) {
+    const auto file_order = static_cast<std::int64_t>(periods) +
+                            static_cast<std::int64_t>(after.plan->file_order.plotting_periods) -
+                            static_cast<std::int64_t>(after.plan->planned.plotting_periods);
+    time += in_the_file_order(periods_text(static_cast<std::uint64_t>(std::max<std::int64_t>(file_order, 0))));
+  }
+  std::fprintf(out, "plotting time: %s\n", time.c_str());
+  if (after.pen_changes) {
+    std::string changes = std::to_string(*after.pen_changes);
+    if (after.plan) changes += in_the_file_order(std::to_string(after.plan->file_order.pen_changes));
+    std::fprintf(out, "pen changes: %s\n", changes.c_str());
+  }
+  if (after.plan)
+    std::fprintf(out, "pen-up travel: %s%s\n", metres_text(after.plan->planned.pen_up_travel_mm).c_str(),
+                 in_the_file_order(metres_text(after.plan->file_order.pen_up_travel_mm)).c_str());
+}
+
 std::string millimetres_text(std::int64_t steps) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(steps) / 10.0);
@@ -91,6 +123,8 @@ Figures figures_of(const console::Program& program, const plotter::Mechanism& me
   f.lost_x = mechanism.lost_x();
   f.lost_y = mechanism.lost_y();
   f.drawn = !mechanism.drawing_bounds().empty;
+  f.pen_changes = program.dialect().pen_changes();
+  f.plan = program.dialect().plan_comparison();
   return f;
 }
 
@@ -106,8 +140,17 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                static_cast<unsigned long long>(after.pulses_y - before.pulses_y));
   std::fprintf(out, "pen commands: %llu\n",
                static_cast<unsigned long long>(after.pen_commands - before.pen_commands));
-  std::fprintf(out, "plotting time: %s\n", periods_text(after.wait_periods - before.wait_periods).c_str());
+  print_time_lines(out, before, after);
   print_drawing_lines(out, bounds, travel, after.lost_x - before.lost_x, after.lost_y - before.lost_y);
+}
+
+std::vector<std::string> plan_legend_lines(const hpgl::PlanComparison& plan) {
+  return {"plotting time: " + periods_text(plan.planned.plotting_periods) +
+              in_the_file_order(periods_text(plan.file_order.plotting_periods)),
+          "pen changes: " + std::to_string(plan.planned.pen_changes) +
+              in_the_file_order(std::to_string(plan.file_order.pen_changes)),
+          "pen-up travel: " + metres_text(plan.planned.pen_up_travel_mm) +
+              in_the_file_order(metres_text(plan.file_order.pen_up_travel_mm))};
 }
 
 void print_dialect_hint(std::FILE* err, console::Program& program, const Figures& before,
@@ -129,6 +172,11 @@ void print_report(std::FILE* out, const console::Program& program,
   std::fprintf(out, "plotting time: %s\n", periods_text(program.driver.counters.wait_periods).c_str());
   print_drawing_lines(out, mechanism.drawing_bounds(), mechanism.travel(), mechanism.lost_x(),
                       mechanism.lost_y());
+}
+
+std::vector<std::string> legend_notes_of(const console::Program& program) {
+  const auto plan = program.dialect().plan_comparison();
+  return plan ? plan_legend_lines(*plan) : std::vector<std::string>{};
 }
 
 }  // namespace xy::app

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/program.h"
+#include "hpgl/run_report.h"
 #include "plotter/mechanism.h"
 
 namespace xy::app {
@@ -20,12 +23,18 @@ struct Figures {
                 wait_periods = 0, lost_x = 0, lost_y = 0;
   bool drawn = false;  // a pen-down stroke since the bounds were last cleared
   std::map<std::string, std::uint64_t> unknown_by_mnemonic;
+  // The dialect's: the pen changes of its last run, where it tells them,
+  // and the figures of the plan it drew (--optimize).
+  std::optional<std::uint64_t> pen_changes;
+  std::optional<hpgl::PlanComparison> plan;
 };
 
 Figures figures_of(const console::Program& program, const plotter::Mechanism& mechanism);
 
 // The summary of one drawing run. Its `unknown` line names at most the 10
-// most frequent mnemonics and counts the rest.
+// most frequent mnemonics and counts the rest. Beside the plotting time
+// come the pen changes where the dialect tells them and, for a plan, the
+// pen-up travel, each with the file order's figure beside the plan's.
 void print_summary(std::FILE* out, const Figures& before, const Figures& after,
                    const plotter::StepBounds& bounds, const plotter::Travel& travel);
 
@@ -36,6 +45,13 @@ void print_summary(std::FILE* out, const Figures& before, const Figures& after,
 // (the open file's head is read for its marks, and rewound).
 void print_dialect_hint(std::FILE* err, console::Program& program, const Figures& before,
                         const Figures& after);
+
+// The lines of a plan's figures beside the file order's, for the SVG
+// legend: "plotting time: 0:23:48 (in the file's order 0:31:12)", the pen
+// changes and the pen-up travel, as the summary says them.
+std::vector<std::string> plan_legend_lines(const hpgl::PlanComparison& plan);
+// Those of the plan the program's dialect drew last, or none.
+std::vector<std::string> legend_notes_of(const console::Program& program);
 
 // The whole session's plotting time, bounds and lost steps.
 void print_report(std::FILE* out, const console::Program& program,

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# The plan's estimated saving on the real drawings of tests/data/hpgl:
-# each drawn with --dialect hpgl into an SVG preview, whose strokes
-# bench/plan_corpus then orders as the file does, nearest next and by the
-# plan (an estimate: see plan_corpus.cpp).
+# The plan's saving on the real drawings of tests/data/hpgl, through the
+# program's drawing run (bench/plan_corpus.cpp): the file's order, plain
+# nearest next and the plan. Then the program itself on each drawing, in
+# the file's order and with --optimize: its summary's plotting time, which
+# the table's must match to the second.
 #
 #   bench/plan_corpus.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -x "$build/bench/plan_corpus" ] || { echo "plan_corpus: build $build first" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-previews=()
+"$build/bench/plan_corpus" tests/data/hpgl/*.hpgl
+echo
+echo "| drawing | the program's summary: plotting time in the file's order / with --optimize |"
+echo "|---|---|"
 for drawing in tests/data/hpgl/*.hpgl; do
-  name=$(basename "$drawing" .hpgl)
-  "$build/xy4140" --batch --pace none --dialect hpgl --svg "$work/$name.svg" "$drawing" >"$work/$name.summary"
-  previews+=("$name=$work/$name.svg,$work/$name.summary")
+  file=$("$build/xy4140" --batch --pace none --dialect hpgl "$drawing" | sed -n 's/^plotting time: //p')
+  plan=$("$build/xy4140" --batch --pace none --dialect hpgl --optimize "$drawing" | sed -n 's/^plotting time: //p')
+  echo "| $(basename "$drawing" .hpgl) | $file / $plan |"
 done
-"$build/bench/plan_corpus" "${previews[@]}"

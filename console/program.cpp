@@ -11,17 +11,27 @@ Program::Program(driver::Port& port, pc::ScreenModel& screen_model,
       report(screen),
       interpreter(motion, report, plot_file),
       hpgl_dialect(motion, report, plot_file),
+      plan_stage(motion, report, plot_file),
       drawing_run(plot_file, driver, screen, keys, checkpoint, motion, report),
       port_(port),
       keys_(keys) {
   checkpoint.manual_control = [this](hpgl::CarriagePlace paused) { manual_control_at_pause(paused); };
 }
 
-void Program::choose_dialect(input::DialectName name) {
-  if (name == input::DialectName::kHpgl)
-    dialect_ = &hpgl_dialect;
-  else
+void Program::choose_dialect(input::DialectName name, const std::optional<hpgl::PlanSettings>& plan) {
+  if (name == input::DialectName::kXy4140) {
     dialect_ = &interpreter;
+  } else if (plan) {
+    plan_stage.settings = *plan;
+    dialect_ = &plan_stage;
+  } else {
+    dialect_ = &hpgl_dialect;
+  }
+}
+
+void Program::set_travel(hpgl::hpgl::TravelSteps travel) {
+  hpgl_dialect.travel = travel;
+  plan_stage.travel() = travel;
 }
 
 void Program::paint_main_screen() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "driver/driver.h"
@@ -14,6 +15,7 @@
 #include "hpgl/command_report.h"
 #include "hpgl/dialect.h"
 #include "hpgl/hpgl/interpreter.h"
+#include "hpgl/plan_stage.h"
 #include "hpgl/plotter_motion.h"
 #include "hpgl/run.h"
 #include "hpgl/run_report.h"
@@ -64,9 +66,11 @@ class Program {
   // The counts of the commands read, the unknown ones, the lines for
   // standard error.
   hpgl::CommandReport report;
-  // The two dialects; choose_dialect says which one a drawing run reads.
+  // The two dialects, and the plan stage over the hpgl dialect's drawing;
+  // choose_dialect says which one a drawing run reads.
   hpgl::xy4140::Interpreter interpreter;
   hpgl::hpgl::Interpreter hpgl_dialect;
+  hpgl::PlanStage plan_stage;
   // Menu key S's run, the same for both dialects.
   hpgl::DrawingRun drawing_run;
   ConsoleState console;
@@ -86,8 +90,11 @@ class Program {
   void shut_down();
 
   // The dialect drawing runs read from now on (the xy4140 dialect until
-  // chosen); the one place the choice is made.
-  void choose_dialect(input::DialectName name);
+  // chosen); the one place the choice is made. The hpgl dialect with
+  // `plan` is read through the plan stage, placed and ordered as it says.
+  void choose_dialect(input::DialectName name, const std::optional<hpgl::PlanSettings>& plan = std::nullopt);
+  // The plotter's travel, the hpgl dialect's hard-clip limits.
+  void set_travel(hpgl::hpgl::TravelSteps travel);
   hpgl::Dialect& dialect() { return *dialect_; }
   const hpgl::Dialect& dialect() const { return *dialect_; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hpgl/pen_motion.h"
@@ -49,6 +50,12 @@ class Dialect {
   virtual std::uint64_t count_commands_left() = 0;
   // What the run counts, as its stop report names it.
   virtual RunUnit unit() const { return kCommands; }
+  // How far a run that ended early came, in unit(): `done` and `read` are
+  // the run's counts of the commands it executed and read. By default the
+  // unit is the command, and the commands left are read on to the end.
+  virtual RunExtent stop_extent(std::uint64_t done, std::uint64_t read) {
+    return {done, read + count_commands_left()};
+  }
 
   // A copy in this one's state reading the same file, moving the pen
   // through `motion` and reporting to `report`: a run rehearsed on a copy
@@ -64,6 +71,13 @@ class Dialect {
   // The dialect's own lines of the batch summary, each ended by a newline,
   // or empty.
   virtual std::string summary_lines() const { return {}; }
+  // The pen changes the operator was asked for in the last run, for the
+  // summary; none where the dialect's summary does not tell them (the
+  // xy4140 dialect's is pinned).
+  virtual std::optional<std::uint64_t> pen_changes() const { return std::nullopt; }
+  // Where a plan ordered the strokes of the last run (--optimize): the
+  // plan's figures beside the file order's.
+  virtual std::optional<PlanComparison> plan_comparison() const { return std::nullopt; }
   // A hint for standard error (no "xy4140: ", no newline) drawn from what
   // a run did, or empty. It may read the file again (and rewinds it).
   virtual std::string hint(const RunTally& run) {

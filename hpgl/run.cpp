@@ -5,14 +5,17 @@
 namespace xy::hpgl {
 
 std::string stop_text(const EarlyStop& stop) {
-  return std::string("stopped after ") + stop.unit.english + " " + std::to_string(stop.command) +
-         " of " + std::to_string(stop.commands) + " (byte " + std::to_string(stop.byte) + ")";
+  const std::string done = std::to_string(stop.command);
+  const std::string text = std::string("stopped after ") + stop.unit.english + " " + done + " of " +
+                           std::to_string(stop.commands);
+  if (stop.unit.resume == RunUnit::Resume::kAfterTheDone) return text + " (go on with --start-at " + done + ")";
+  return text + " (byte " + std::to_string(stop.byte) + ")";
 }
 
 void DrawingRun::report_early_stop(const Progress& progress) {
-  const std::uint64_t total = progress.read + dialect_->count_commands_left();
-  if (progress.done >= total) return;  // every unit was drawn: no early stop
-  const EarlyStop stop{progress.done, total, progress.done_byte, dialect_->unit()};
+  const RunExtent extent = dialect_->stop_extent(progress.done, progress.read);
+  if (extent.done >= extent.total) return;  // every unit was drawn: no early stop
+  const EarlyStop stop{extent.done, extent.total, progress.done_byte, dialect_->unit()};
   early_stops.push_back(stop);
   report_.messages.push_back(stop_text(stop));
   rows_.show_stop_report(stop.unit.czech, stop.command, stop.commands);

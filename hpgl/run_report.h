@@ -25,12 +25,24 @@ struct StartAt {
 };
 
 // What a drawing run counts its work in, as its stop report names it:
-// the dialect's commands (a planner's strokes, say).
+// the xy4140 dialect's commands, the hpgl dialect's strokes.
 struct RunUnit {
+  // How --start-at goes on from a stop: at the next unit (command N + 1,
+  // or byte:B), or after the N units done.
+  enum class Resume { kAtTheNext, kAfterTheDone };
   const char* czech;    // as row 24 says it: "Zastaveno po prikazu 3 z 9"
   const char* english;  // as standard error says it: "stopped after command 3 of 9"
+  Resume resume = Resume::kAtTheNext;
 };
 inline constexpr RunUnit kCommands{"prikazu", "command"};
+// A stroke: a pen-down run between two lifts.
+inline constexpr RunUnit kStrokes{"tahu", "stroke", RunUnit::Resume::kAfterTheDone};
+
+// How far a run that ended early came, in its unit: the units done whole
+// and the drawing's units in all.
+struct RunExtent {
+  std::uint64_t done = 0, total = 0;
+};
 
 // A drawing run that ended before the end of its file: after the whole
 // unit `command` (0: none) of the file's `commands`, whose text ended at
@@ -49,8 +61,26 @@ struct RunFailure {
   std::string message;
 };
 
-// "stopped after command N of M (byte B)", in the stop's unit.
+// "stopped after command N of M (byte B)", or for a unit that resumes
+// after the units done, "stopped after stroke N of M (go on with
+// --start-at N)": what the command that goes on needs.
 std::string stop_text(const EarlyStop& stop);
+
+// The figures of one order of a drawing's strokes.
+struct OrderFigures {
+  std::uint64_t plotting_periods = 0;  // timer periods the plotter is busy
+  std::uint64_t pen_changes = 0;       // times the operator is asked for another pen
+  double pen_up_travel_mm = 0;         // straight from each lift to the next lowering
+};
+
+// A plan's figures beside those of the drawing's own order, for the batch
+// summary and the SVG legend.
+struct PlanComparison {
+  OrderFigures planned, file_order;
+  // The run drew the whole plan from its first stroke: its plotting time
+  // may be set beside the file order's.
+  bool whole_run = false;
+};
 
 // Told how a drawing run (or text printing) goes, for a progress display;
 // it never changes the run.

@@ -24,14 +24,29 @@ bool parse_travel(std::string_view text, double& value) {
          value >= kMinimumTravel && value <= kMaximumTravel;
 }
 
-// "N" (1 or more) or "byte:B" (0 or more), in decimal.
+// "N" or "byte:B", each 0 or more, in decimal (which dialect takes 0, and
+// which takes bytes, is checked once the dialect is known).
 bool parse_start_point(std::string_view text, StartPoint& point) {
   point.by_byte = text.starts_with("byte:");
   if (point.by_byte) text.remove_prefix(5);
   if (text.empty()) return false;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), point.value);
-  return status == std::errc() && end == text.data() + text.size() &&
-         (point.by_byte || point.value >= 1);
+  return status == std::errc() && end == text.data() + text.size();
+}
+
+// The start part way checked against the dialect: the xy4140 dialect
+// starts at command N (1 or more) or at byte B, the hpgl dialect after
+// stroke N (0 or more). An error message, or empty.
+std::string check_start_point(const std::string& text, const StartPoint& point, DialectName dialect) {
+  if (dialect == DialectName::kXy4140) {
+    if (!point.by_byte && point.value == 0)
+      return "--start-at " + text + ": give a command number (1 or more) or byte:B";
+    return {};
+  }
+  if (point.by_byte)
+    return "--start-at " + text +
+           " works with --dialect xy4140 only: the hpgl dialect goes on after a stroke, --start-at N";
+  return {};
 }
 
 // The whole content of a regular file; false when `path` is no regular
@@ -75,7 +90,22 @@ std::string usage_text() {
          "  --screen PATH        with --batch or --keys: write the screen to PATH at the end\n"
          "  --start-at N         the first drawing run starts at command N (byte:B: at the\n"
          "                       command under way at byte B of the file); the commands\n"
-         "                       before it are followed without moving the plotter\n"
+         "                       before it are followed without moving the plotter; with\n"
+         "                       --dialect hpgl it goes on after stroke N of the plan\n"
+         "\n"
+         "The plan and the placement, with --dialect hpgl (the drawing is read whole\n"
+         "first; each placement option works with or without --optimize):\n"
+         "  --optimize           draw in the least time: page by page, pen by pen (each\n"
+         "                       pen asked for once a page), nearest stroke next\n"
+         "  --fit                scale the drawing to fill the travel less the margin on\n"
+         "                       every side, centred\n"
+         "  --margin MM          with --fit: the margin (default 10)\n"
+         "  --scale F            scale it by F about its lower left corner\n"
+         "  --rotate A           turn it by A degrees counter-clockwise (0, 90, 180, 270)\n"
+         "  --offset X,Y         move it by X and Y mm, after the rest\n"
+         "  --origin pen|travel  its origin where the pen stands as the run begins, or at\n"
+         "                       the travel's lower left end stops (default)\n"
+         "\n"
          "  -h, --help, --version\n"
          "An output PATH of - is standard output; a device or FIFO is written in place,\n"
          "a regular file replaced only by a complete new one.\n"
@@ -87,8 +117,9 @@ std::string usage_text() {
          "\n"
          "During a drawing or text printing the space pauses at the end of the move under\n"
          "way (any key goes on, Z stops, R opens manual control); Z ends a drawing after\n"
-         "the command under way. A drawing stopped early tells after which command: go\n"
-         "on from the next one with --start-at.\n"
+         "the command (hpgl: the stroke) under way. A drawing stopped early tells after\n"
+         "which command it stopped (go on from the next one with --start-at), or in the\n"
+         "hpgl dialect which --start-at goes on.\n"
          "\n"
          "Exit status: 0 after K or Esc (or a key script used up at the menu), 1 when\n"
          "the plotter or a file fails, 2 for a bad command line (outputs that would\n"
@@ -98,6 +129,7 @@ std::string usage_text() {
 
 std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {
   Options options;
+  std::string start_text;  // --start-at's value as given
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
@@ -165,6 +197,16 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
           return CommandLineError{"--start-at " + text +
                                   ": give a command number (1 or more) or byte:B"};
         options.start_at = point;
+        start_text = text;
+      }
+    } else if (is_plan_option(name)) {
+      if (is_plan_flag(name))
+        error = inline_value ? std::optional(CommandLineError{std::string(name) + " takes no value"}) : std::nullopt;
+      else
+        error = value(text);
+      if (!error) {
+        if (const std::string message = take_plan_option(name, text, options.plan); !message.empty())
+          return CommandLineError{message};
       }
     } else if (name == "--pace") {
       if (!(error = value(text))) {
@@ -214,10 +256,14 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
   // The fit is the SVG's view; with no SVG it would be dropped unseen.
   if (options.svg_fit && !options.svg) return CommandLineError{"--svg-fit needs --svg PATH"};
   if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
-  // The hpgl dialect's commands are not counted as the xy4140 dialect's
-  // texts: a start there would draw the whole drawing again over the paper.
-  if (options.start_at && options.dialect == DialectName::kHpgl)
-    return CommandLineError{"--start-at works with --dialect xy4140 only"};
+  if (options.start_at)
+    if (const std::string message = check_start_point(start_text, *options.start_at, options.dialect);
+        !message.empty())
+      return CommandLineError{message};
+  if (const std::string message = check_plan_request(options.plan, options.dialect == DialectName::kHpgl,
+                                                     options.travel_width, options.travel_height);
+      !message.empty())
+    return CommandLineError{message};
   if (options.plotter != "sim" && options.pace_given && !options.pace_real)
     return CommandLineError{"--pace none cannot drive a real plotter"};
   return options;

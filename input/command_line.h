@@ -9,13 +9,17 @@
 #include <string>
 #include <variant>
 
+#include "input/plan_options.h"
+
 namespace xy::input {
 
 // The bounds of --travel, in mm.
 inline constexpr double kMinimumTravel = 0.1;
 inline constexpr double kMaximumTravel = 10000.0;
 
-// --start-at: a command number (1-based) or, with "byte:", a byte of the file.
+// --start-at: a command number (1-based) or, with "byte:", a byte of the
+// file; in the hpgl dialect the strokes done (0 or more), after which the
+// run goes on.
 struct StartPoint {
   bool by_byte = false;
   std::uint64_t value = 1;
@@ -44,6 +48,7 @@ struct Options {
   std::optional<std::string> keys;  // the script text (after reading @PATH)
   std::optional<std::string> screen;
   std::optional<StartPoint> start_at;  // where the first drawing run starts
+  PlanRequest plan;                    // the hpgl dialect's plan and placement
   bool help = false;
   bool version = false;
 };

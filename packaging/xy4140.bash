@@ -24,17 +24,24 @@ _xy4140() {
     --dialect)
       COMPREPLY=($(compgen -W "xy4140 hpgl" -- "$cur"))
       return ;;
+    --rotate)
+      COMPREPLY=($(compgen -W "0 90 180 270" -- "$cur"))
+      return ;;
+    --origin)
+      COMPREPLY=($(compgen -W "pen travel" -- "$cur"))
+      return ;;
     --trace|--svg|--screen)
       _xy4140_files
       return ;;
-    --jog-rate|--travel|--keys|--start-at)
+    --jog-rate|--travel|--keys|--start-at|--margin|--scale|--offset)
       COMPREPLY=()
       return ;;
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--plotter --trace --svg --svg-fit --pace --jog-rate --travel
-                             --dialect --batch --keys --screen --start-at --help -h
-                             --version" -- "$cur"))
+                             --dialect --batch --keys --screen --start-at --optimize
+                             --fit --margin --scale --rotate --offset --origin --help
+                             -h --version" -- "$cur"))
     return
   fi
   _xy4140_files

@@ -11,8 +11,8 @@
 // the travel as a faint outline (<rect id="travel">); a red ring wherever
 // steps were lost at an end stop, one per stop and stretch (LostMarks),
 // their count as its title; and below it all a legend: the pens with their
-// colours and lengths, the pen-up travel, the lost steps, the travel and a
-// scale bar in millimetres.
+// colours and lengths, the pen-up travel, the lost steps, the travel, a
+// scale bar in millimetres and the notes it is given (a plan's figures).
 //
 // The view is the whole travel, or with `fit` the drawing's bounds with a
 // margin. Each stroke is kept as few corners as keep it within 0.02 mm of
@@ -67,6 +67,11 @@ class SvgDrawing final : public plotter::DrawingSink {
   // Live writes made so far.
   std::uint64_t live_writes() const { return live_writes_; }
 
+  // Lines of text the legend shows after its own entries, one an entry
+  // (the figures of a plan beside the file order's); they replace those
+  // given before.
+  void set_notes(std::vector<std::string> notes);
+
   // Writes what has been drawn so far to `path` through OutputFile (a
   // regular file replaced whole, so that a viewer never reads half a
   // drawing; a device or FIFO written in place); an error message when it
@@ -89,7 +94,7 @@ class SvgDrawing final : public plotter::DrawingSink {
   };
   // One entry of the legend.
   struct LegendEntry {
-    enum class Kind { kPen, kPenUp, kLost, kTravel, kScale } kind;
+    enum class Kind { kPen, kPenUp, kLost, kTravel, kScale, kNote } kind;
     std::int32_t pen = 0;
     std::string text;
     std::int64_t scale = 0;  // steps, for kScale
@@ -97,6 +102,8 @@ class SvgDrawing final : public plotter::DrawingSink {
   std::vector<LegendEntry> legend_entries(const View& view) const;
   // Steps from the row's start to the entry's start, row by row.
   static std::int64_t entry_width(const LegendEntry& entry, std::int64_t unit);
+  // Steps of the entry's mark before its text.
+  static std::int64_t mark_width(const LegendEntry& entry, std::int64_t unit);
 
   void start_stroke(plotter::StepPoint at);
   void end_stroke(plotter::StepPoint at);
@@ -141,6 +148,7 @@ class SvgDrawing final : public plotter::DrawingSink {
   double pen_up_length_ = 0;
 
   LostMarks lost_;
+  std::vector<std::string> notes_;
 
   std::string live_path_;
   std::int64_t live_interval_ms_ = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "preview/pen_colours.h"
 #include "preview/svg.h"
@@ -84,11 +85,25 @@ std::vector<SvgDrawing::LegendEntry> SvgDrawing::legend_entries(const View& view
                          " x " + millimetre_text(travel.height)});
   const std::int64_t scale = scale_length(view.width / 5);
   entries.push_back({LegendEntry::Kind::kScale, 0, millimetre_text(static_cast<double>(scale)), scale});
+  for (const std::string& note : notes_) entries.push_back({LegendEntry::Kind::kNote, 0, note});
   return entries;
 }
 
+void SvgDrawing::set_notes(std::vector<std::string> notes) {
+  notes_ = std::move(notes);
+  ++changes_;
+}
+
+std::int64_t SvgDrawing::mark_width(const LegendEntry& entry, std::int64_t unit) {
+  switch (entry.kind) {
+    case LegendEntry::Kind::kScale: return entry.scale;
+    case LegendEntry::Kind::kNote: return 0;  // text alone
+    default: return 3 * unit;
+  }
+}
+
 std::int64_t SvgDrawing::entry_width(const LegendEntry& entry, std::int64_t unit) {
-  const std::int64_t mark = entry.kind == LegendEntry::Kind::kScale ? entry.scale : 3 * unit;
+  const std::int64_t mark = mark_width(entry, unit);
   return mark + unit + static_cast<std::int64_t>(entry.text.size()) * unit * 6 / 10 + 2 * unit;
 }
 
@@ -134,7 +149,7 @@ void SvgDrawing::render_legend(SvgOutput& out, const View& view) const {
     const std::int64_t width = entry_width(entry, u);
     if (x > view.left + u && x + width > view.left + view.width) x = view.left + u, row_top += 2 * u;
     const std::int64_t middle = row_top + u;
-    const std::int64_t mark = entry.kind == LegendEntry::Kind::kScale ? entry.scale : 3 * u;
+    const std::int64_t mark = mark_width(entry, u);
     auto line = [&](const char* style) {
       out.put("<line x1=\"");
       out.millimetres(x);
@@ -183,6 +198,8 @@ void SvgDrawing::render_legend(SvgOutput& out, const View& view) const {
         break;
       case LegendEntry::Kind::kScale:
         line("stroke=\"#000000\" stroke-width=\"0.5\"");
+        break;
+      case LegendEntry::Kind::kNote:
         break;
     }
     out.put("<text x=\"");

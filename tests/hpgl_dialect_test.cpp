@@ -181,7 +181,7 @@ TEST(HpglDialect, PagesAndPens) {
   const PageCase cases[] = {
       {"no SP draws with pen 1, asking nothing", "PA400,400;PD800,400;", {}, {}},
       {"SP1 is the pen already in", "SP1;PA400,400;PD800,400;", {}, {}},
-      {"SP2 and SP0 ask", "SP2;PA400,400;PD800,400;SP0;",
+      {"SP2 and SP0 ask, SP0 once something more is drawn", "SP2;PA400,400;PD800,400;SP0;PD800,0;",
        {},
        {"Je nutne vlozit pero c: 2 / Po vymene stiskni libovolnou klavesu.",
         "Je nutne vyndat pero. / Po vymene stiskni libovolnou klavesu."}},

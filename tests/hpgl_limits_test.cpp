@@ -195,8 +195,11 @@ TEST(HpglLimits, ALabelLongerThanTheDialectHoldsIsReported) {
     SCOPED_TRACE(c.name);
     const HpglRun run(c.drawing);
     EXPECT_EQ(run.program.hpgl_dialect.labels_cut, c.cut);
+    // A label of 4096 letters runs off the travel: the warning of that
+    // comes after the label's own.
     const auto& messages = run.program.report.messages;
-    ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
+    ASSERT_EQ(messages.size(), c.message ? 2u : 1u);
+    EXPECT_NE(messages.back().find("off the travel"), std::string::npos) << messages.back();
     if (c.message) {
       EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
     }
@@ -210,8 +213,9 @@ TEST(HpglLimits, ALabelLongerThanTheDialectHoldsIsReported) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("\ndialect: hpgl (pages: 1)\nlabels cut: 2 (at 4096 bytes)\n"), std::string::npos)
       << result.out;
-  EXPECT_EQ(result.err, "xy4140: a label longer than 4096 bytes was cut at byte 4098 of the drawing: the rest of it "
-                        "was not drawn\n");
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "xy4140: a label longer than 4096 bytes was cut at byte 4098 of the drawing: the rest of it "
+            "was not drawn\n");
 }
 
 TEST(HpglLimits, ADrawingOfMorePagesThanTheLimitStops) {
@@ -240,7 +244,8 @@ TEST(HpglLimits, ZBeforeThePageLimitIsReportedAsAStop) {
   rig.program->menu_loop();
   ASSERT_EQ(rig.program->drawing_run.early_stops.size(), 1u);
   EXPECT_EQ(hpgl::stop_text(rig.program->drawing_run.early_stops[0]),
-            "stopped after command 2 of 3003 (byte 6)");
+            "stopped after stroke 1 of 1000 (go on with --start-at 1)")
+      << "a dot a page, counted up to the limit";
 }
 
 }  // namespace

@@ -325,19 +325,22 @@ TEST(RunPause, TheHpglDialectPausesBetweenMovesToo) {
 }
 
 // The hpgl dialect's run reports where it stopped as the xy4140 dialect's
-// does, counting the dialect's commands (mnemonics) and the bytes taken.
-TEST(RunPause, TheHpglDialectSaysAfterWhichCommandItStopped) {
-  constexpr const char* kDrawing = "IN;SP1;PU0,0;PD160,0;PU;";
+// does, counting strokes: those lifted before the stop, of the drawing's,
+// and the --start-at that goes on after them.
+TEST(RunPause, TheHpglDialectSaysAfterWhichStrokeItStopped) {
+  constexpr const char* kDrawing = "IN;PA0,0;PD160,0;PU;PA0,160;PD160,160;PU;";
   const struct {
     const char* name;
     const char* script;
     const char* stop;
     const char* row;
   } cases[] = {
-      {"Z at the cancel test after SP1", "S<@2>ZK", "stopped after command 2 of 5 (byte 7)",
-       "Zastaveno po prikazu 2 z 5"},
-      {"Z at a pause after PU0,0", "S<@3> ZK", "stopped after command 3 of 5 (byte 13)",
-       "Zastaveno po prikazu 3 z 5"},
+      {"Z at the cancel test after the first PD: its stroke may go on, it is not done", "S<@3>ZK",
+       "stopped after stroke 0 of 2 (go on with --start-at 0)", "Zastaveno po tahu 0 z 2   "},
+      {"Z at the cancel test after the first PU", "S<@4>ZK",
+       "stopped after stroke 1 of 2 (go on with --start-at 1)", "Zastaveno po tahu 1 z 2   "},
+      {"Z at a pause in the second stroke", "S<@5> ZK",
+       "stopped after stroke 1 of 2 (go on with --start-at 1)", "Zastaveno po tahu 1 z 2   "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,7 +8,14 @@
 // through one pen path (pen_path.cpp): line type, the window (IW) and the
 // hard-clip limits of the travel, then the pen motion's plot_to and set_pen
 // (pen_motion.h). The pen never leaves the travel: a stroke outside it is
-// not drawn, and the carriage comes back in, pen up, where the stroke does.
+// not drawn, and the carriage comes back in, pen up, where the stroke does;
+// the strokes cut or dropped there are counted for the operator's warning.
+// A stage that places the drawing first (plan_stage.h) takes its strokes
+// clipped to the window alone, and cuts them to the travel itself.
+//
+// What the run counts is strokes, pen-down runs between two lifts: a stop
+// report says after which stroke it stopped, as the plan stage's does, so
+// that --start-at goes on from there.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +28,7 @@
 #include "hpgl/dialect.h"
 #include "hpgl/hpgl/reader.h"
 #include "hpgl/hpgl/state.h"
+#include "hpgl/off_travel.h"
 #include "hpgl/pen_motion.h"
 #include "system/input_file.h"
 
@@ -38,6 +46,12 @@ inline constexpr std::size_t kLabelCapacity = 4096;
 // The plotter's travel in whole steps, the hard-clip limits.
 struct TravelSteps {
   std::int32_t width = 4200, height = 2970;
+};
+
+// What the dialect clips its strokes to.
+enum class TravelClip {
+  kAtTheTravel,  // the window (IW) and the travel: the pen never leaves the travel
+  kWindowOnly,   // the window alone: a stage places the strokes and cuts them to the travel after
 };
 
 // One character of a label: a control the text holds (a carriage return,
@@ -61,15 +75,22 @@ class Interpreter final : public Dialect {
   // Moves the pen through `motion`, reports to `report`, reads `plot_file`;
   // none of them is owned.
   Interpreter(PenMotion& motion, CommandReport& report, system::InputFile& plot_file)
-      : motion_(&motion), report_(&report), reader_(plot_file) {}
+      : motion_(&motion), report_(&report), file_(&plot_file), reader_(plot_file) {}
 
   // The hard-clip limits: the plotter's travel.
   TravelSteps travel;
+  TravelClip travel_clip = TravelClip::kAtTheTravel;
   DialectState state;
   // Pages begun in the run so far.
   int pages = 0;
   // Labels of the run cut at kLabelCapacity bytes.
   std::uint64_t labels_cut = 0;
+  // The run's strokes (pen-down runs as the drawing means them, within the
+  // window) that lay off the travel, counted while clipping at the travel.
+  OffTravel off_travel;
+  // The run ended with the pen put away: its last SP0 (or SP with no pen)
+  // came after the last stroke, and asked the operator nothing.
+  bool pen_put_away = false;
 
   // The dialect's side of a drawing run (dialect.h): one mnemonic at a
   // time through the command table; at the end the pen is lifted.
@@ -81,9 +102,20 @@ class Interpreter final : public Dialect {
   // The commands to the file's end, followed on a copy that moves nothing.
   std::uint64_t count_commands_left() override;
   std::unique_ptr<Dialect> copy_over(PenMotion& motion, CommandReport& report) const override;
-  // "dialect: hpgl (pages: N)", and "labels cut: N (at B bytes)" when any were.
+  // From now on the pen moves through `motion` and commands are told to `report`.
+  void rebind(PenMotion& motion, CommandReport& report) {
+    motion_ = &motion;
+    report_ = &report;
+  }
+  // "dialect: hpgl (pages: N)", "labels cut: N (at B bytes)" when any
+  // were, the strokes off the travel and the pen put away when so.
   std::string summary_lines() const override;
   void ended_between_moves(CarriagePlace carriage) override;
+  RunUnit unit() const override { return kStrokes; }
+  // The strokes lifted before the run's end, of the strokes the whole
+  // file draws (followed again from its first byte, moving nothing).
+  RunExtent stop_extent(std::uint64_t done, std::uint64_t read) override;
+  std::optional<std::uint64_t> pen_changes() const override { return pen_changes_; }
 
   // The command table's handlers (their families in files of their own).
   using Handler = void (Interpreter::*)();
@@ -174,7 +206,7 @@ class Interpreter final : public Dialect {
   void stroke_to(Point to);
   // Lowers the pen where it stands (a dot), when that is on the paper.
   void dot_here();
-  // Lifts the pen off the paper.
+  // Lifts the pen off the paper: the stroke the drawing means ends.
   void lift();
 
   // User units (or plotter units when SC is off) to plotter units.
@@ -202,7 +234,17 @@ class Interpreter final : public Dialect {
   void visible_stroke(Point from, Point to);
   void carriage_to(Point physical, bool pen_down);
   void physical_pen(bool down);
+  // The stroke the drawing means, within the window, told segment by
+  // segment, and its end: counted on or off the travel.
+  void tally_off_travel(Point from, Point to);
+  void end_meant_stroke();
+  // pens.cpp
   void start_page_if_due();
+  // The pen taken out (SP0) is asked for once something more is drawn, or
+  // another pen or page is asked for.
+  void settle_pen_out();
+  // run.cpp: the strokes the run draws from the file's first byte.
+  std::uint64_t strokes_of_run();
   // arcs.cpp
   // The signs of the user's X and Y on paper: -1 where SC mirrors an axis.
   Point user_axes() const;
@@ -245,16 +287,31 @@ class Interpreter final : public Dialect {
 
   PenMotion* motion_;
   CommandReport* report_;
+  system::InputFile* file_;
   Reader reader_;
   Mnemonic mnemonic_;                 // the command read last
   std::uint64_t escapes_before_ = 0;  // skipped before the run
+  bool input_ended_ = false;          // the reader found the end of the file
+  CarriagePlace run_start_;           // where the carriage stood as the run began
   bool pen_lowered_ = false;   // the pen line as set_pen last left it
+  std::uint64_t strokes_lifted_ = 0;  // in the run
+  std::optional<std::uint64_t> lifted_before_end_;  // as end_run found them
+  std::uint64_t pen_changes_ = 0;     // asked of the operator in the run
+  bool pen_out_owed_ = false;         // SP0 came and has not been asked for yet
+  // The stroke the drawing means, as far as it has come (tally_off_travel).
+  struct MeantStroke {
+    bool open = false, on = false, off = false;  // begun; a part on, a part off the travel
+    Point end;
+  } meant_;
   bool page_due_ = false;      // PG came; the next stroke begins a new page
   bool drawn_on_page_ = false; // a stroke has been drawn on this page
   // Where the last pen-up move left the carriage due, in the plotter's
   // own frame; none once the carriage has gone on from there.
   std::optional<Point> carriage_due_;
-  Rectangle hard_clip_, clip_;   // as update_clip last found them
+  // As update_clip last found them: the limits that hold the pen (the
+  // travel, or far beyond it for a stage), those with the window, and the
+  // window alone (the strokes the drawing means).
+  Rectangle hard_clip_, clip_, meant_clip_;
   std::string buffered_label_;   // BL's text, for PB
 };
 

@@ -16,6 +16,13 @@
 // Positions reach the pen motion's plot_to as float steps in the plotter's
 // own frame; a move to where the carriage already stands is not made (the
 // driver would spend a pen delay on it).
+//
+// While clipping at the travel, the strokes the drawing means (its pen-down
+// runs within the window, the travel aside) are followed beside: each is
+// counted whole on the travel, cut at its edge or dropped. A stroke the
+// drawing means ends where the pen is lifted, moved up or lowered for a
+// dot, or where the next segment does not begin at its end; the lifts the
+// travel's edge makes inside it do not end it.
 
 #include <cmath>
 
@@ -26,7 +33,9 @@ namespace xy::hpgl::hpgl {
 
 void Interpreter::physical_pen(bool down) {
   if (pen_lowered_ == down) return;
+  if (down) settle_pen_out();
   pen_lowered_ = down;
+  if (!down) ++strokes_lifted_;
   motion_->set_pen(down ? 4 : 0);
 }
 
@@ -41,7 +50,40 @@ void Interpreter::carriage_to(Point physical, bool pen_down) {
   motion_->plot_to(x, y);
 }
 
-void Interpreter::lift() { physical_pen(false); }
+void Interpreter::lift() {
+  end_meant_stroke();
+  physical_pen(false);
+}
+
+void Interpreter::tally_off_travel(Point from, Point to) {
+  Point start = from, end = to;
+  if (!clip_stroke(meant_clip_, start, end)) {
+    end_meant_stroke();
+    return;
+  }
+  if (meant_.open && (start.x != meant_.end.x || start.y != meant_.end.y)) end_meant_stroke();
+  meant_.open = true;
+  meant_.end = end;
+  Point on_start = start, on_end = end;
+  if (!clip_stroke(hard_clip_, on_start, on_end)) {
+    meant_.off = true;
+    return;
+  }
+  meant_.on = true;
+  if (on_start.x != start.x || on_start.y != start.y || on_end.x != end.x || on_end.y != end.y)
+    meant_.off = true;
+}
+
+void Interpreter::end_meant_stroke() {
+  if (!meant_.open) return;
+  if (!meant_.on)
+    ++off_travel.dropped;
+  else if (meant_.off)
+    ++off_travel.cut;
+  else
+    ++off_travel.whole;
+  meant_ = {};
+}
 
 void Interpreter::move_to(Point to) {
   if (!std::isfinite(to.x) || !std::isfinite(to.y)) return;  // no place on any plotter
@@ -64,6 +106,10 @@ void Interpreter::stroke_to(Point to) {
 }
 
 void Interpreter::dot_here() {
+  if (travel_clip == TravelClip::kAtTheTravel && meant_clip_.holds(state.pen.at)) {
+    end_meant_stroke();
+    ++(hard_clip_.holds(state.pen.at) ? off_travel.whole : off_travel.dropped);
+  }
   if (!clip_.holds(state.pen.at)) return;
   start_page_if_due();
   const Point at = to_physical(state.pen.at);
@@ -75,9 +121,10 @@ void Interpreter::dot_here() {
 
 // The part of the stroke inside the clip area, drawn with the pen down.
 void Interpreter::visible_stroke(Point from, Point to) {
+  if (travel_clip == TravelClip::kAtTheTravel) tally_off_travel(from, to);
   Point start = from, end = to;
   if (!clip_stroke(clip_, start, end)) {
-    lift();
+    physical_pen(false);
     return;
   }
   start_page_if_due();
@@ -86,7 +133,7 @@ void Interpreter::visible_stroke(Point from, Point to) {
   const auto sx = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.x / kUnitsPerStep)));
   const auto sy = static_cast<std::uint16_t>(round_to_step(static_cast<float>(physical_start.y / kUnitsPerStep)));
   if (CarriagePlace{sx, sy} != motion_->carriage()) {
-    lift();
+    physical_pen(false);
     carriage_to(physical_start, false);
   }
   // A stroke shorter than a step moves nothing: the driver's move of length
@@ -94,7 +141,7 @@ void Interpreter::visible_stroke(Point from, Point to) {
   carriage_to(to_physical(end), true);
   drawn_on_page_ = true;
   // Cut off at the edge: the pen comes off the paper there.
-  if (end.x != to.x || end.y != to.y) lift();
+  if (end.x != to.x || end.y != to.y) physical_pen(false);
 }
 
 }  // namespace xy::hpgl::hpgl

@@ -2,7 +2,10 @@
 // xy4140 dialect does, but only when the pen changes: a drawing starts
 // with pen 1 in, so its SP1 asks nothing; SP0 (or SP;) asks for the pen to
 // be taken out, and what follows is drawn with none (the preview shows it
-// faint). VS follows the xy4140 dialect's speed rule. PG ends a page: the
+// faint). The pen taken out is asked for when something more is drawn (or
+// another pen or page is asked for): a drawing that ends with SP0, as
+// Inkscape's do, ends with the pen lifted and no prompt, the pen put away.
+// VS follows the xy4140 dialect's speed rule. PG ends a page: the
 // next stroke (not a pen-up move, not a PG) first asks for new paper on
 // rows 23 and 24 and starts the next page of the preview; a PG with
 // nothing drawn after it makes no page.
@@ -26,7 +29,20 @@ void Interpreter::cmd_sp() {
   lift();
   come_to_rest();  // the pen is changed where the drawing parked it
   state.pen.pen = pen;
-  motion_->change_pen(pen > 0 ? std::optional<int>(pen) : std::nullopt);
+  if (pen <= 0) {
+    pen_out_owed_ = true;
+    return;
+  }
+  settle_pen_out();
+  ++pen_changes_;
+  motion_->change_pen(pen);
+}
+
+void Interpreter::settle_pen_out() {
+  if (!pen_out_owed_) return;
+  pen_out_owed_ = false;
+  ++pen_changes_;
+  motion_->change_pen(std::nullopt);
 }
 
 void Interpreter::cmd_vs() {
@@ -48,6 +64,7 @@ void Interpreter::start_page_if_due() {
   drawn_on_page_ = false;
   lift();
   come_to_rest();
+  settle_pen_out();
   ++pages;
   motion_->new_page(pages, state.pen.pen > 0 ? std::optional<int>(state.pen.pen) : std::nullopt);
 }

@@ -8,16 +8,20 @@
 namespace xy::hpgl::hpgl {
 namespace {
 
-// Pen motion that moves nothing, for following commands only to count them.
+// Pen motion that moves nothing, for following commands only to count
+// them and the strokes they draw, the carriage at `start` at first.
 class NoMotion final : public PenMotion {
  public:
+  explicit NoMotion(CarriagePlace start = {}) : carriage_(start) {}
+  std::uint64_t strokes = 0;  // pens lowered
+
   void plot_to(float x, float y) override {
     carriage_ = {static_cast<std::uint16_t>(round_to_step(x)), static_cast<std::uint16_t>(round_to_step(y))};
   }
   void plot_to_steps(std::int16_t x, std::int16_t y) override {
     carriage_ = {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)};
   }
-  void set_pen(std::uint8_t) override {}
+  void set_pen(std::uint8_t code) override { strokes += code != 0 ? 1 : 0; }
   void change_pen(std::optional<int>) override {}
   void new_page(int, std::optional<int>) override {}
   void draw_character(std::int16_t) override {}
@@ -48,9 +52,21 @@ void Interpreter::begin_run() {
   pages = 1;
   labels_cut = 0;
   escapes_before_ = reader_.escapes;
+  input_ended_ = false;
+  run_start_ = carriage;
+  strokes_lifted_ = 0;
+  lifted_before_end_.reset();
+  pen_changes_ = 0;
+  pen_out_owed_ = false;
+  pen_put_away = false;
+  off_travel = {};
+  meant_ = {};
 }
 
-bool Interpreter::next_command() { return reader_.next_mnemonic(mnemonic_); }
+bool Interpreter::next_command() {
+  input_ended_ = !reader_.next_mnemonic(mnemonic_);
+  return !input_ended_;
+}
 
 void Interpreter::execute_command() {
   report_->command_executed();
@@ -62,7 +78,13 @@ void Interpreter::execute_command() {
 void Interpreter::end_run() {
   come_to_rest();
   report_->counters.commands += reader_.escapes - escapes_before_;
+  lifted_before_end_ = strokes_lifted_;
   lift();
+  // A pen taken out after the last stroke is put away unasked, once the
+  // whole file has been drawn.
+  pen_put_away = pen_out_owed_ && input_ended_;
+  pen_out_owed_ = false;
+  if (off_travel.any()) report_->messages.push_back(off_travel_warning(off_travel));
 }
 
 void Interpreter::ended_between_moves(CarriagePlace) { carriage_due_.reset(); }
@@ -83,6 +105,28 @@ std::uint64_t Interpreter::count_commands_left() {
   return left;
 }
 
+RunExtent Interpreter::stop_extent(std::uint64_t, std::uint64_t) {
+  return {lifted_before_end_.value_or(strokes_lifted_), strokes_of_run()};
+}
+
+std::uint64_t Interpreter::strokes_of_run() {
+  NoMotion motion(run_start_);
+  CommandReport report;
+  Interpreter copy(*this);
+  copy.rebind(motion, report);
+  file_->rewind();
+  copy.begin_run();
+  while (copy.next_command()) {
+    try {
+      copy.execute_command();
+    } catch (const RunFailure&) {
+      // A page beyond the limit: no stroke of it is drawn, read on.
+    }
+  }
+  copy.end_run();
+  return motion.strokes;
+}
+
 std::unique_ptr<Dialect> Interpreter::copy_over(PenMotion& motion, CommandReport& report) const {
   auto copy = std::make_unique<Interpreter>(*this);
   copy->motion_ = &motion;
@@ -95,6 +139,8 @@ std::string Interpreter::summary_lines() const {
   if (labels_cut > 0)
     lines += "labels cut: " + std::to_string(labels_cut) + " (at " + std::to_string(kLabelCapacity) +
              " bytes)\n";
+  lines += off_travel_line(off_travel);
+  if (pen_put_away) lines += "pen put away: at the end, without a prompt\n";
   return lines;
 }
 

@@ -22,6 +22,12 @@ namespace {
 // The most steps the driver can count: hard-clip limits never pass it.
 constexpr double kMostSteps = 65535.0;
 
+// Where a stage's strokes are held when the travel does not hold them:
+// 25 km each way, far beyond any drawing, and within what a float step
+// keeps to a few steps.
+constexpr double kFarUnits = 1e9;
+constexpr Rectangle kFar{-kFarUnits, -kFarUnits, kFarUnits, kFarUnits};
+
 }  // namespace
 
 Point Interpreter::page_size() const {
@@ -42,13 +48,14 @@ Rectangle Interpreter::hard_clip() const {
 }
 
 Rectangle Interpreter::clip_area() const {
-  const Rectangle hard = hard_clip();
+  const Rectangle hard = travel_clip == TravelClip::kAtTheTravel ? hard_clip() : kFar;
   return state.scaling.window ? hard.intersection(*state.scaling.window) : hard;
 }
 
 void Interpreter::update_clip() {
-  hard_clip_ = hard_clip();
+  hard_clip_ = travel_clip == TravelClip::kAtTheTravel ? hard_clip() : kFar;
   clip_ = clip_area();
+  meant_clip_ = state.scaling.window ? kFar.intersection(*state.scaling.window) : kFar;
 }
 
 Point Interpreter::to_physical(Point p) const {
