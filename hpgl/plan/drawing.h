@@ -61,6 +61,19 @@ class Drawing {
   bool closed(std::size_t stroke) const {
     return offsets_[stroke + 1] - offsets_[stroke] >= 3 && first_point(stroke) == last_point(stroke);
   }
+  // Asks the processor early for what reading stroke `stroke` takes: its
+  // style and its place among the points (fetch_style), then its first
+  // and last points (fetch_ends, after fetch_style has had time). An order
+  // other than the file's reads the strokes all over the memory; asked
+  // for some strokes ahead, they come in while the ones before are read.
+  void fetch_style(std::size_t stroke) const {
+    __builtin_prefetch(&styles_[stroke]);
+    __builtin_prefetch(&offsets_[stroke]);
+  }
+  void fetch_ends(std::size_t stroke) const {
+    __builtin_prefetch(&points_[offsets_[stroke]]);
+    __builtin_prefetch(&points_[offsets_[stroke + 1] - 1]);
+  }
   // Makes room for `strokes` strokes and `points` points in all.
   void reserve(std::size_t strokes, std::size_t points);
 

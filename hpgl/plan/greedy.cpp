@@ -8,6 +8,7 @@
 
 #include "hpgl/plan/cost.h"
 #include "hpgl/plan/point_tree.h"
+#include "hpgl/plan/z_order.h"
 
 namespace xy::hpgl::plan {
 namespace {
@@ -29,21 +30,9 @@ struct Starts {
   }
 };
 
-// The bits of x and y interleaved: places near in the plane come near in
-// the order of the key (Z order).
-std::uint32_t z_key(std::uint32_t x, std::uint32_t y) {
-  const auto spread = [](std::uint32_t v) {
-    v &= 0xFFFF;
-    v = (v | (v << 8)) & 0x00FF00FF;
-    v = (v | (v << 4)) & 0x0F0F0F0F;
-    v = (v | (v << 2)) & 0x33333333;
-    return (v | (v << 1)) & 0x55555555;
-  };
-  return spread(x) | (spread(y) << 1);
-}
-
-// The group's strokes in Z order of their first points, the file's order
-// among those whose keys are equal: the search then finds what it looks
+// The group's strokes in Z order of their first points (z_order.h, the
+// plane cut to 16 bits a side), the file's order among those whose keys
+// are equal: the search then finds what it looks
 // for near what it looked at last, in memory as on the paper.
 std::vector<std::uint32_t> in_z_order(const Drawing& drawing, std::span<const std::uint32_t> strokes) {
   std::int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
@@ -54,16 +43,14 @@ std::vector<std::uint32_t> in_z_order(const Drawing& drawing, std::span<const st
   }
   int shift = 0;
   while ((std::max(max_x - min_x, max_y - min_y) >> shift) > 0xFFFF) ++shift;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed(strokes.size());
+  std::vector<std::uint64_t> keys(strokes.size());
   for (std::size_t i = 0; i < strokes.size(); ++i) {
     const StepPoint p = drawing.first_point(strokes[i]);
-    keyed[i] = {z_key(static_cast<std::uint32_t>((p.x - min_x) >> shift),
-                      static_cast<std::uint32_t>((p.y - min_y) >> shift)),
-                strokes[i]};
+    keys[i] = z_key(static_cast<std::uint32_t>((p.x - min_x) >> shift), static_cast<std::uint32_t>((p.y - min_y) >> shift));
   }
-  std::sort(keyed.begin(), keyed.end());
+  const std::vector<std::uint32_t> order = sorted_by_key(keys);
   std::vector<std::uint32_t> sorted(strokes.size());
-  for (std::size_t i = 0; i < strokes.size(); ++i) sorted[i] = keyed[i].second;
+  for (std::size_t i = 0; i < strokes.size(); ++i) sorted[i] = strokes[order[i]];
   return sorted;
 }
 
@@ -71,7 +58,13 @@ Starts starts_of(const Drawing& drawing, const std::vector<std::uint32_t>& strok
   Starts starts;
   starts.first_entry.reserve(strokes.size() + 1);
   starts.entries.reserve(2 * strokes.size());
-  for (const std::uint32_t stroke : strokes) {
+  starts.visit.reserve(2 * strokes.size());
+  starts.exit.reserve(2 * strokes.size());
+  for (std::size_t i = 0; i < strokes.size(); ++i) {
+    // The strokes come in Z order, all over the drawing's memory.
+    if (i + 16 < strokes.size()) drawing.fetch_style(strokes[i + 16]);
+    if (i + 8 < strokes.size()) drawing.fetch_ends(strokes[i + 8]);
+    const std::uint32_t stroke = strokes[i];
     const auto points = drawing.points(stroke);
     const auto weight = static_cast<std::uint32_t>(pulse_periods(drawing.style(stroke).step_delay));
     starts.least_weight = std::min(starts.least_weight, weight);

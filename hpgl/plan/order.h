@@ -4,6 +4,7 @@
 // names strokes; their points stay where the drawing holds them.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "hpgl/plan/drawing.h"
@@ -36,6 +37,15 @@ inline StepPoint entry_point(const Drawing& drawing, const Visit& visit) {
 // Where the pen is lifted after `visit`: the stroke's other end, or, for a
 // closed stroke, the point it started from.
 StepPoint exit_point(const Drawing& drawing, const Visit& visit);
+
+// Asks early for the strokes a few visits after `index` of `visits`
+// (Drawing::fetch_style): for a walk along an order that reads each
+// stroke's ends.
+inline void fetch_ahead(const Drawing& drawing, std::span<const Visit> visits, std::size_t index) {
+  constexpr std::size_t kStyleAhead = 16, kEndsAhead = 8;
+  if (index + kStyleAhead < visits.size()) drawing.fetch_style(visits[index + kStyleAhead].stroke);
+  if (index + kEndsAhead < visits.size()) drawing.fetch_ends(visits[index + kEndsAhead].stroke);
+}
 
 // Calls f(StepPoint) for each point of `visit` in the order the pen goes
 // through them: all the stroke's points once each, a closed stroke's

@@ -1,7 +1,10 @@
 #include "hpgl/plan/point_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+
+#include "hpgl/plan/z_order.h"
 
 namespace xy::hpgl::plan {
 namespace {
@@ -22,40 +25,68 @@ bool better(std::uint64_t cost, std::uint32_t id, std::uint64_t best_cost, std::
 
 }  // namespace
 
-PointTree::PointTree(std::vector<Entry> entries) : entries_(std::move(entries)) {
-  if (entries_.empty()) return;
+PointTree::PointTree(std::vector<Entry> entries) {
+  if (entries.empty()) return;
+  std::int32_t min_x = entries[0].x, min_y = entries[0].y;
   std::uint32_t largest = 0;
-  for (const Entry& entry : entries_) largest = std::max(largest, entry.id);
+  for (const Entry& entry : entries) {
+    min_x = std::min(min_x, entry.x), min_y = std::min(min_y, entry.y);
+    largest = std::max(largest, entry.id);
+  }
+  // The entries in Z order: each node of the tree then holds a run of them.
+  std::vector<std::uint64_t> keys(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    keys[i] = z_key(static_cast<std::uint32_t>(std::int64_t{entries[i].x} - min_x),
+                    static_cast<std::uint32_t>(std::int64_t{entries[i].y} - min_y));
+  const std::vector<std::uint32_t> order = sorted_by_key(keys);
+  entries_.resize(entries.size());
+  keys_.resize(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) entries_[i] = entries[order[i]], keys_[i] = keys[order[i]];
+  entries = {}, keys = {};
   slot_of_.resize(std::size_t{largest} + 1);
   leaf_of_.resize(entries_.size());
-  nodes_.reserve(2 * (entries_.size() / kLeafSize + 1));
+  nodes_.reserve(4 * (entries_.size() / kLeafSize + 1));
   parent_.reserve(nodes_.capacity());
   build(0, static_cast<std::uint32_t>(entries_.size()), 0);
+  keys_ = {};
   for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) slot_of_[entries_[slot].id] = slot;
+}
+
+std::uint32_t PointTree::split_of(std::uint32_t begin, std::uint32_t end) const {
+  const std::uint64_t differ = keys_[begin] ^ keys_[end - 1];
+  if (differ == 0) return begin + (end - begin) / 2;
+  // The first key with the highest bit in which the run's keys differ: the
+  // run's square of the plane cut in two halves.
+  const std::uint64_t bit = std::uint64_t{1} << (63 - std::countl_zero(differ));
+  const auto first = keys_.begin() + begin, past = keys_.begin() + end;
+  return static_cast<std::uint32_t>(
+      std::partition_point(first, past, [bit](std::uint64_t key) { return (key & bit) == 0; }) - keys_.begin());
 }
 
 std::uint32_t PointTree::build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent) {
   const auto index = static_cast<std::uint32_t>(nodes_.size());
-  Node node{entries_[begin].x, entries_[begin].y, entries_[begin].x, entries_[begin].y, begin, end, 0, end - begin};
-  for (std::uint32_t i = begin + 1; i < end; ++i) {
-    node.min_x = std::min(node.min_x, entries_[i].x), node.max_x = std::max(node.max_x, entries_[i].x);
-    node.min_y = std::min(node.min_y, entries_[i].y), node.max_y = std::max(node.max_y, entries_[i].y);
-  }
-  nodes_.push_back(node);
+  nodes_.push_back({0, 0, 0, 0, begin, end, 0, 2});
   parent_.push_back(parent);
   if (end - begin <= kLeafSize) {
-    for (std::uint32_t i = begin; i < end; ++i) leaf_of_[i] = index;
+    Node& leaf = nodes_[index];
+    leaf.live = end - begin;
+    leaf.min_x = leaf.max_x = entries_[begin].x, leaf.min_y = leaf.max_y = entries_[begin].y;
+    for (std::uint32_t i = begin; i < end; ++i) {
+      leaf.min_x = std::min(leaf.min_x, entries_[i].x), leaf.max_x = std::max(leaf.max_x, entries_[i].x);
+      leaf.min_y = std::min(leaf.min_y, entries_[i].y), leaf.max_y = std::max(leaf.max_y, entries_[i].y);
+      leaf_of_[i] = index;
+    }
     return index;
   }
-  const std::uint32_t middle = begin + (end - begin) / 2;
-  const auto first = entries_.begin() + begin, nth = entries_.begin() + middle, past = entries_.begin() + end;
-  if (std::int64_t{node.max_x} - node.min_x >= std::int64_t{node.max_y} - node.min_y)
-    std::nth_element(first, nth, past, [](const Entry& a, const Entry& b) { return a.x < b.x; });
-  else
-    std::nth_element(first, nth, past, [](const Entry& a, const Entry& b) { return a.y < b.y; });
+  const std::uint32_t middle = split_of(begin, end);
   build(begin, middle, index);
   const std::uint32_t right = build(middle, end, index);
-  nodes_[index].right = right;
+  const Node& low = nodes_[index + 1];
+  const Node& high = nodes_[right];
+  Node& node = nodes_[index];
+  node.right = right;
+  node.min_x = std::min(low.min_x, high.min_x), node.max_x = std::max(low.max_x, high.max_x);
+  node.min_y = std::min(low.min_y, high.min_y), node.max_y = std::max(low.max_y, high.max_y);
   return index;
 }
 
@@ -63,10 +94,9 @@ void PointTree::remove(std::uint32_t id) {
   const std::uint32_t slot = slot_of_[id];
   if (entries_[slot].weight & kTakenOut) return;
   entries_[slot].weight |= kTakenOut;
-  for (std::uint32_t at = leaf_of_[slot];; at = parent_[at]) {
-    --nodes_[at].live;
-    if (at == 0) return;
-  }
+  // A node above counts its parts with live entries: only a part emptied
+  // tells its parent, so a removal costs a step up on average.
+  for (std::uint32_t at = leaf_of_[slot]; --nodes_[at].live == 0 && at != 0;) at = parent_[at];
 }
 
 std::uint64_t PointTree::distance_to(const Node& node, StepPoint from) {

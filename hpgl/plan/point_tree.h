@@ -5,10 +5,14 @@
 // nearest each point (the neighbours the improvement tries).
 //
 // Distances are L1, |dx| + |dy|: the pulses of a straight move, the axes
-// stepping one after the other. The tree is built once by median splits
-// along the wider side (n log n) and never rebalanced; a point taken out
-// is marked so, and counts of live points let a search skip whole emptied
-// parts of the plane. A search near a point of the tree starts at that
+// stepping one after the other. The tree is built once, in linear passes:
+// the points sorted in Z order (z_order.h), each node's run of them cut
+// where the square of the plane they share is cut in two (a quadtree's
+// halving, so the boxes are tight), a run of points on one place cut in
+// the middle; the boxes are gathered from the leaves up. It is never
+// rebalanced; a point taken out
+// is marked so, and counts of live points and live parts let a search
+// skip whole emptied parts of the plane. A search near a point of the tree starts at that
 // point's leaf and climbs only as far as a nearer point could lie (as
 // Bentley's searches for the greedy heuristics do): the next stroke is
 // nearly always close by. Ties go to the smaller id, so the answers depend
@@ -62,7 +66,7 @@ class PointTree {
     std::int32_t min_x, min_y, max_x, max_y;
     std::uint32_t begin, end;  // its entries: entries_[begin] to entries_[end - 1]
     std::uint32_t right;       // 0 for a leaf; the left child follows the node
-    std::uint32_t live;        // its entries not taken out
+    std::uint32_t live;        // a leaf: its entries not taken out; else its children with any
   };
   struct Best {
     std::uint64_t cost;
@@ -77,6 +81,8 @@ class PointTree {
   };
 
   std::uint32_t build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
+  // Where the run of entries from `begin` to `end` is cut in two.
+  std::uint32_t split_of(std::uint32_t begin, std::uint32_t end) const;
   static std::uint64_t distance_to(const Node& node, StepPoint from);
   // The steps from `from` (inside the node's box) to the nearest place
   // outside it: what every point outside is farther than.
@@ -89,7 +95,8 @@ class PointTree {
   void search_nearest(std::uint32_t node, StepPoint from, Nearest& nearest) const;
   void nearest_from_leaf(std::uint32_t slot, std::size_t count, std::vector<std::uint32_t>& found) const;
 
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;          // in Z order
+  std::vector<std::uint64_t> keys_;     // their Z keys, while the tree is built
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> parent_;   // node to its parent; the root's is itself
   std::vector<std::uint32_t> leaf_of_;  // slot in entries_ to its leaf

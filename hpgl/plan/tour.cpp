@@ -8,7 +8,9 @@ Tour::Tour(const Drawing& drawing, StepPoint from, std::uint64_t lift, std::span
     : path_(static_cast<std::uint32_t>(visits.size() + 1)), lift_(lift) {
   strokes_.reserve(visits.size() + 1);
   strokes_.push_back(Stroke{from, from, 1, 0});
-  for (const Visit& visit : visits) {
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    fetch_ahead(drawing, visits, i);
+    const Visit& visit = visits[i];
     Stroke stroke;
     stroke.given_entry = entry_point(drawing, visit);
     stroke.given_exit = exit_point(drawing, visit);
