@@ -22,8 +22,8 @@ void drive_to(PenMotion& motion, plan::StepPoint at) {
   motion.plot_to_steps(static_cast<std::int16_t>(place.x), static_cast<std::int16_t>(place.y));
 }
 
-OrderFigures order_figures(const plan::Figures& figures, std::uint64_t park_periods) {
-  return {figures.plotting_periods() + park_periods, figures.pen_changes, figures.pen_up_travel_millimetres()};
+OrderFigures order_figures(const plan::Figures& figures) {
+  return {figures.plotting_periods(), figures.pen_changes, figures.pen_up_travel_millimetres()};
 }
 
 }  // namespace
@@ -147,8 +147,7 @@ std::string PlanStage::summary_lines() const {
 
 std::optional<PlanComparison> PlanStage::plan_comparison() const {
   if (settings.order != StrokeOrder::kPlan || !planned_) return std::nullopt;
-  return PlanComparison{order_figures(planned_->planned, planned_->planned_park),
-                        order_figures(planned_->file_order, planned_->file_order_park), whole_run_};
+  return PlanComparison{order_figures(planned_->planned), order_figures(planned_->file_order), whole_run_};
 }
 
 }  // namespace xy::hpgl

@@ -65,10 +65,9 @@ struct PlannedDrawing {
   OffTravel off_travel;
   // Where the file leaves the carriage at its end, placed and held on the travel.
   plan::StepPoint park;
-  // The figures of the order drawn and of the file's own, and the timer
-  // periods of the move to `park` after the last stroke of each.
+  // The figures of the order drawn and of the file's own, each with the
+  // move to `park` after its last stroke.
   plan::Figures planned, file_order;
-  std::uint64_t planned_park = 0, file_order_park = 0;
   // The page limit, met while the file was read: the run stops with it once
   // the pages before it are drawn.
   std::optional<RunFailure> failure;

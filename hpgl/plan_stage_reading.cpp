@@ -27,15 +27,6 @@ plan::StepPoint held_on(plan::StepPoint at, plan::TravelSize travel) {
   return {std::clamp(at.x, 0, travel.width), std::clamp(at.y, 0, travel.height)};
 }
 
-// The timer periods of the move to `park` after the last stroke of `order`,
-// at that stroke's speed.
-std::uint64_t park_periods(const plan::Drawing& drawing, const plan::Order& order, plan::StepPoint park) {
-  if (order.empty()) return 0;
-  const plan::Visit& last = order.back();
-  return plan::pulses_between(plan::exit_point(drawing, last), park) *
-         plan::pulse_periods(drawing.style(last.stroke).step_delay);
-}
-
 }  // namespace
 
 void PlanStage::read_drawing() {
@@ -69,14 +60,12 @@ void PlanStage::order_strokes(PlannedDrawing& planned) const {
   // From the travel's origin with pen 1 in, wherever the carriage stands:
   // a run that goes on with --start-at must find the same plan.
   const plan::RunStart start;
-  planned.file_order_park = park_periods(planned.drawing, plan::file_order(planned.drawing), planned.park);
   switch (settings.order) {
     case StrokeOrder::kPlan: {
-      plan::Plan made = plan::plan(planned.drawing, {start, {}});
+      plan::Plan made = plan::plan(planned.drawing, {start, {}, planned.park});
       planned.order = std::move(made.order);
       planned.planned = made.planned;
       planned.file_order = made.file_order;
-      planned.planned_park = park_periods(planned.drawing, planned.order, planned.park);
       return;
     }
     case StrokeOrder::kNearestNext:
@@ -86,11 +75,11 @@ void PlanStage::order_strokes(PlannedDrawing& planned) const {
       planned.order = plan::file_order(planned.drawing);
       break;
   }
-  planned.planned = plan::figures_of(planned.drawing, planned.order, start);
-  planned.planned_park = park_periods(planned.drawing, planned.order, planned.park);
-  planned.file_order = settings.order == StrokeOrder::kFile
-                           ? planned.planned
-                           : plan::figures_of(planned.drawing, plan::file_order(planned.drawing), start);
+  planned.planned = plan::figures_of(planned.drawing, planned.order, start, planned.park);
+  planned.file_order = settings.order == StrokeOrder::kFile ? planned.planned
+                                                             : plan::figures_of(planned.drawing,
+                                                                                plan::file_order(planned.drawing),
+                                                                                start, planned.park);
 }
 
 bool PlanStage::skip_to_start() {

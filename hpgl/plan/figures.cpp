@@ -23,14 +23,17 @@ std::uint64_t pen_down_pulses(const Drawing& drawing, const Visit& visit) {
   return pulses;
 }
 
-}  // namespace
+enum class Ink { kCounted, kNotCounted };
 
-Figures figures_of(const Drawing& drawing, const Order& order, const RunStart& start) {
+Figures figures_of_moves(const Drawing& drawing, const Order& order, const RunStart& start,
+                         std::optional<StepPoint> park, Ink ink) {
   Figures figures;
   StepPoint at = start.at;
   std::int32_t pen = start.pen;
   std::optional<StrokeStyle> last;
-  for (const Visit& visit : order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    fetch_ahead(drawing, order, i);
+    const Visit& visit = order[i];
     const StrokeStyle& style = drawing.style(visit.stroke);
     const StepPoint entry = entry_point(drawing, visit);
     const std::uint64_t per_pulse = pulse_periods(style.step_delay);
@@ -44,10 +47,25 @@ Figures figures_of(const Drawing& drawing, const Order& order, const RunStart& s
       ++figures.pen_changes;
       pen = style.pen;
     }
-    figures.drawing_periods += pen_down_pulses(drawing, visit) * per_pulse;
+    if (ink == Ink::kCounted) figures.drawing_periods += pen_down_pulses(drawing, visit) * per_pulse;
     at = exit_point(drawing, visit);
     last = style;
   }
+  if (park && last) figures.park_periods = pulses_between(at, *park) * pulse_periods(last->step_delay);
+  return figures;
+}
+
+}  // namespace
+
+Figures figures_of(const Drawing& drawing, const Order& order, const RunStart& start,
+                   std::optional<StepPoint> park) {
+  return figures_of_moves(drawing, order, start, park, Ink::kCounted);
+}
+
+Figures figures_of_reordered(const Drawing& drawing, const Order& order, const RunStart& start,
+                             std::optional<StepPoint> park, const Figures& same_ink) {
+  Figures figures = figures_of_moves(drawing, order, start, park, Ink::kNotCounted);
+  figures.drawing_periods = same_ink.drawing_periods;
   return figures;
 }
 

@@ -4,6 +4,7 @@
 // batch summary and the SVG legend show them.
 
 #include <cstdint>
+#include <optional>
 
 #include "hpgl/plan/drawing.h"
 #include "hpgl/plan/order.h"
@@ -19,6 +20,7 @@ struct RunStart {
 
 struct Figures {
   std::uint64_t pen_up_periods = 0;   // the moves to each stroke's first point
+  std::uint64_t park_periods = 0;     // the move after the last stroke to where the run leaves the carriage
   std::uint64_t lift_periods = 0;     // two pen delays for each pen-down run
   std::uint64_t drawing_periods = 0;  // the pen-down moves: the same in every order
   std::uint64_t pen_down_runs = 0;    // strokes not drawn on from the one before
@@ -28,13 +30,22 @@ struct Figures {
   double pen_up_travel = 0;
 
   // The time the order keeps the plotter busy.
-  std::uint64_t plotting_periods() const { return pen_up_periods + lift_periods + drawing_periods; }
-  // The time of the pen-up moves and lifts: what an order can change.
-  std::uint64_t between_periods() const { return pen_up_periods + lift_periods; }
+  std::uint64_t plotting_periods() const { return between_periods() + drawing_periods; }
+  // The time of the pen-up moves, the parking move and the lifts: what an
+  // order can change.
+  std::uint64_t between_periods() const { return pen_up_periods + park_periods + lift_periods; }
   double pen_up_travel_millimetres() const { return pen_up_travel / 10.0; }
 };
 
-// The figures of drawing `order` (every stroke of `drawing` once) from `start`.
-Figures figures_of(const Drawing& drawing, const Order& order, const RunStart& start);
+// The figures of drawing `order` (every stroke of `drawing` once) from
+// `start`, and then, when given, the pen-up move from the last stroke's end
+// to `park` at that stroke's speed.
+Figures figures_of(const Drawing& drawing, const Order& order, const RunStart& start,
+                   std::optional<StepPoint> park = std::nullopt);
+// figures_of() of another order of the same strokes, whose pen-down time
+// (the same in every order) is taken from `same_ink`: only the strokes'
+// ends are read.
+Figures figures_of_reordered(const Drawing& drawing, const Order& order, const RunStart& start,
+                             std::optional<StepPoint> park, const Figures& same_ink);
 
 }  // namespace xy::hpgl::plan

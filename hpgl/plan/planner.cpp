@@ -40,7 +40,9 @@
 // and the file's order taken pen by pen, the plan is the first whose
 // pen-up travel (the straight lines the SVG legend sums) is not longer
 // than the plain nearest-next order's and whose time is not longer than
-// the file's order pen by pen. The improved order starts from the plain
+// the file's order pen by pen. The time of each counts the move after its
+// last stroke to where the file leaves the carriage: an order that ends
+// far from there pays for the way back. The improved order starts from the plain
 // nearest-next order and only ever saves time, so it almost always is the
 // plan; the choice makes the two guarantees hold by construction, whatever
 // the drawing. Where no candidate holds both (a file whose own order is
@@ -118,16 +120,18 @@ Order nearest_next_order(const Drawing& drawing, const RunStart& start) {
 Plan plan(const Drawing& drawing, const PlanOptions& options) {
   const RunStart& start = options.start;
   Plan result;
-  result.file_order = figures_of(drawing, file_order(drawing), start);
+  const std::optional<StepPoint> park = options.park;
+  result.file_order = figures_of(drawing, file_order(drawing), start, park);
   const Grouping grouping = group_strokes(drawing);
   Order nearest = nearest_next(drawing, grouping, start);
-  result.nearest = figures_of(drawing, nearest, start);
+  result.nearest = figures_of_reordered(drawing, nearest, start, park, result.file_order);
   Order by_pen = file_order_by_pen(grouping);
   const Figures by_pen_figures =
-      pen_by_pen(drawing, grouping) ? result.file_order : figures_of(drawing, by_pen, start);
+      pen_by_pen(drawing, grouping) ? result.file_order
+                                     : figures_of_reordered(drawing, by_pen, start, park, result.file_order);
 
   Order best = improved(drawing, grouping, nearest, options);
-  const Figures best_figures = figures_of(drawing, best, start);
+  const Figures best_figures = figures_of_reordered(drawing, best, start, park, result.file_order);
   if (holds(best_figures, result.nearest, by_pen_figures)) {
     result.order = std::move(best), result.planned = best_figures, result.source = PlanSource::kImproved;
   } else if (holds(result.nearest, result.nearest, by_pen_figures)) {

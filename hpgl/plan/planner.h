@@ -4,6 +4,7 @@
 // a page (planner.cpp tells how).
 
 #include <cstdint>
+#include <optional>
 
 #include "hpgl/plan/drawing.h"
 #include "hpgl/plan/figures.h"
@@ -18,6 +19,10 @@ struct PlanOptions {
   // place.
   RunStart start;
   ImprovementBounds improvement;
+  // Where the carriage goes after the last stroke (the file's own parking
+  // place), when it goes anywhere: that move counts in every order's time,
+  // so that the plan is never slower than the file's order to the end.
+  std::optional<StepPoint> park;
 };
 
 // Which order the plan is.
