@@ -59,5 +59,25 @@ TEST(PlanSummary, ThePlansFiguresStandBesideTheFileOrders) {
   EXPECT_EQ(line_of(resumed.out, "pen-up travel: "), "pen-up travel: 0.22 m (in the file's order 0.56 m)");
 }
 
+// The file draws from 100 mm to 400 mm along the bottom, then from 400 mm
+// 10 mm above back to 90 mm up the left edge, and leaves the carriage
+// there, near where it began. Nearest next ends at 100 mm along the
+// bottom, six seconds' way from there: the plan counts the way back and
+// keeps the file's order, so it is never shown slower than the file.
+TEST(PlanSummary, ThePlanCountsTheWayToWhereTheFileLeavesTheCarriage) {
+  testing::TemporaryFolder folder;
+  const std::string drawing = folder.file("back-home.hpgl", "IN;SP1;PU4000,0;PD16000,0;PU16000,400;PD0,3600;PU;");
+  const testing::RunResult file = testing::run_program({"--batch", "--pace", "none", "--dialect", "hpgl", drawing});
+  ASSERT_EQ(file.status, 0) << file.err;
+  const std::string file_time = line_of(file.out, "plotting time: ").substr(15);
+  const testing::RunResult planned =
+      testing::run_program({"--batch", "--pace", "none", "--dialect", "hpgl", "--optimize", drawing});
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  EXPECT_EQ(line_of(planned.out, "plotting time: "),
+            "plotting time: " + file_time + " (in the file's order " + file_time + ")")
+      << planned.out;
+  EXPECT_EQ(line_of(planned.out, "pen-up travel: "), "pen-up travel: 0.01 m (in the file's order 0.01 m)");
+}
+
 }  // namespace
 }  // namespace xy

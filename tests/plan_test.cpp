@@ -325,6 +325,28 @@ TEST(Planner, AClosedStrokeStartsAtItsPointNearestThePen) {
   EXPECT_EQ(planned.nearest.pen_up_periods, 2200u * 4001);
 }
 
+TEST(Planner, TheWayToWhereTheFileLeavesTheCarriageCounts) {
+  // The file draws 1000, 0 to 4000, 0, then 4000, 100 back to 0, 900,
+  // and leaves the carriage there, near where it began. Nearest next from
+  // 0, 0 takes the second stroke first, backwards, and ends at 1000, 0:
+  // 100 steps less to the strokes, 1900 more back to the carriage's place.
+  const Drawing drawing = drawing_of({{{1000, 0}, {4000, 0}}, {{4000, 100}, {0, 900}}});
+  const StepPoint park{0, 900};
+  const Plan without_park = plan(drawing, PlanOptions{});
+  ASSERT_NE(without_park.source, PlanSource::kFileOrder) << "the case tests nothing: nearest next is the file's order";
+  EXPECT_EQ(without_park.planned.park_periods, 0u);
+
+  const Plan planned = plan(drawing, PlanOptions{{}, {}, park});
+  EXPECT_EQ(planned.file_order.park_periods, 0u);
+  EXPECT_EQ(planned.nearest.park_periods, 1900u * 4001);
+  EXPECT_EQ(planned.nearest.plotting_periods(), planned.file_order.plotting_periods() + 1800u * 4001);
+  EXPECT_EQ(planned.source, PlanSource::kFileOrder);
+  EXPECT_EQ(planned.order, file_order(drawing));
+  EXPECT_EQ(planned.planned.plotting_periods(), planned.file_order.plotting_periods());
+  EXPECT_EQ(figures_of(drawing, planned.order, RunStart{}, park).plotting_periods(),
+            planned.planned.plotting_periods());
+}
+
 TEST(Figures, TheTimeOfAnOrderInTimerPeriods) {
   // From 0, 0: 100 steps to the first stroke, 200 steps drawn, a lift,
   // 50 steps up to the second, a lowering, 100 steps drawn.
