@@ -3,7 +3,7 @@
 // figures of the orders compared) at 10,000, 100,000 and 1,000,000
 // strokes of the two benchmark drawings (bench/plan_drawings.h). Google
 // Benchmark fits the times to n log n. The work the improvement may take
-// grows by 400 a stroke up to 100,000 strokes and by 25 a stroke beyond
+// grows by 400 a stroke up to 100,000 strokes and by 5 a stroke beyond
 // (hpgl/plan/improve.h), so the whole plan grows slower than nearest next
 // past 100,000.
 //

@@ -74,6 +74,7 @@ bool PlanStage::next_command() {
 void PlanStage::execute_command() {
   const plan::Drawing& drawing = planned_->drawing;
   const plan::Visit& visit = planned_->order[held_];
+  plan::fetch_ahead(drawing, planned_->order, held_);
   const plan::StrokeStyle& style = drawing.style(visit.stroke);
   // Generators set the speed before the move to the strokes it is for: the
   // pen-up move goes at the speed of the stroke it leads to.

@@ -22,13 +22,15 @@ namespace xy::hpgl::plan {
 // generous_strokes strokes and work_per_further_stroke for each stroke
 // after those; each group takes its share by its number of strokes. So a
 // drawing of some ten thousand strokes is improved until no move saves
-// time, and a million strokes take about a second more than nearest next.
+// time, and a million strokes take about half a second more than nearest
+// next: there each unit of work saves little (a fifth of a per cent of
+// the time between strokes for the last twenty units a stroke).
 struct ImprovementBounds {
   std::uint32_t neighbours = 5;                  // the nearest ends tried around each end
   std::uint64_t work_per_drawing = 4'000'000;
   std::uint32_t work_per_stroke = 400;
   std::uint32_t generous_strokes = 100'000;
-  std::uint32_t work_per_further_stroke = 25;
+  std::uint32_t work_per_further_stroke = 5;
   std::uint32_t longest_mixed_turn = 5'000;      // strokes in a turned run where speeds differ
 
   // The work a drawing of `strokes` strokes may take in all.
