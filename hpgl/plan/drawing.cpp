@@ -19,14 +19,16 @@ void Drawing::end_stroke() {
   if (!open_) return;
   open_ = false;
   if (points_.size() == offsets_.back()) return;
+  const std::uint32_t first = offsets_.back();
+  const auto count = static_cast<std::uint32_t>(points_.size() - first);
   offsets_.push_back(static_cast<std::uint32_t>(points_.size()));
-  styles_.push_back(open_style_);
+  strokes_.push_back({points_[first], points_.back(), open_style_, count});
 }
 
 void Drawing::reserve(std::size_t strokes, std::size_t points) {
   points_.reserve(points);
   offsets_.reserve(strokes + 1);
-  styles_.reserve(strokes);
+  strokes_.reserve(strokes);
 }
 
 }  // namespace xy::hpgl::plan

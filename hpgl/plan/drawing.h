@@ -4,8 +4,9 @@
 // is drawn with, the speed it is drawn at and the page it is on.
 //
 // All points of all strokes lie in one flat array; stroke i owns the points
-// from offsets[i] to offsets[i + 1]. So the memory is that of the points
-// and a few numbers a stroke, and nothing is copied when a plan reorders
+// from offsets[i] to offsets[i + 1]; its ends, style and count of points
+// lie together beside. So the memory is that of the points and a few
+// numbers a stroke, and nothing is copied when a plan reorders
 // them: an order only names strokes (order.h).
 
 #include <cstdint>
@@ -43,44 +44,46 @@ class Drawing {
 
   // The strokes ended, each with at least one point, numbered from 0 in
   // the order they were begun (the file's order).
-  std::size_t size() const { return styles_.size(); }
-  bool empty() const { return styles_.empty(); }
+  std::size_t size() const { return strokes_.size(); }
+  bool empty() const { return strokes_.empty(); }
   // The points of all strokes ended.
   std::size_t point_count() const { return points_.size(); }
   // The points of stroke `stroke`, in the order it was given them.
   std::span<const StepPoint> points(std::size_t stroke) const {
-    return {points_.data() + offsets_[stroke], offsets_[stroke + 1] - offsets_[stroke]};
+    return {points_.data() + offsets_[stroke], strokes_[stroke].point_count};
   }
+  std::uint32_t point_count(std::size_t stroke) const { return strokes_[stroke].point_count; }
   // What stroke `stroke` is drawn with.
-  const StrokeStyle& style(std::size_t stroke) const { return styles_[stroke]; }
+  const StrokeStyle& style(std::size_t stroke) const { return strokes_[stroke].style; }
   // The first and the last of its points.
-  StepPoint first_point(std::size_t stroke) const { return points_[offsets_[stroke]]; }
-  StepPoint last_point(std::size_t stroke) const { return points_[offsets_[stroke + 1] - 1]; }
+  StepPoint first_point(std::size_t stroke) const { return strokes_[stroke].first; }
+  StepPoint last_point(std::size_t stroke) const { return strokes_[stroke].last; }
   // A stroke that ends where it began, with at least one step between:
   // it may be drawn from any of its points.
   bool closed(std::size_t stroke) const {
-    return offsets_[stroke + 1] - offsets_[stroke] >= 3 && first_point(stroke) == last_point(stroke);
+    const Stroke& s = strokes_[stroke];
+    return s.point_count >= 3 && s.first == s.last;
   }
-  // Asks the processor early for what reading stroke `stroke` takes: its
-  // style and its place among the points (fetch_style), then its first
-  // and last points (fetch_ends, after fetch_style has had time). An order
-  // other than the file's reads the strokes all over the memory; asked
-  // for some strokes ahead, they come in while the ones before are read.
-  void fetch_style(std::size_t stroke) const {
-    __builtin_prefetch(&styles_[stroke]);
-    __builtin_prefetch(&offsets_[stroke]);
-  }
-  void fetch_ends(std::size_t stroke) const {
-    __builtin_prefetch(&points_[offsets_[stroke]]);
-    __builtin_prefetch(&points_[offsets_[stroke + 1] - 1]);
-  }
+  // Asks the processor early for what the calls above read of stroke
+  // `stroke` (all but its points between the ends): an order other than
+  // the file's reads the strokes all over the memory, and asked for some
+  // strokes ahead, they come in while the ones before are read.
+  void fetch(std::size_t stroke) const { __builtin_prefetch(&strokes_[stroke]); }
   // Makes room for `strokes` strokes and `points` points in all.
   void reserve(std::size_t strokes, std::size_t points);
 
  private:
+  // What a walk along an order reads of a stroke, together: one line of
+  // the processor's cache.
+  struct alignas(32) Stroke {
+    StepPoint first, last;
+    StrokeStyle style;
+    std::uint32_t point_count = 0;
+  };
+
   std::vector<StepPoint> points_;
   std::vector<std::uint32_t> offsets_{0};  // size() + 1 of them
-  std::vector<StrokeStyle> styles_;
+  std::vector<Stroke> strokes_;
   bool open_ = false;  // a stroke is begun and not ended
   StrokeStyle open_style_;
 };

@@ -62,19 +62,18 @@ Starts starts_of(const Drawing& drawing, const std::vector<std::uint32_t>& strok
   starts.exit.reserve(2 * strokes.size());
   for (std::size_t i = 0; i < strokes.size(); ++i) {
     // The strokes come in Z order, all over the drawing's memory.
-    if (i + 16 < strokes.size()) drawing.fetch_style(strokes[i + 16]);
-    if (i + 8 < strokes.size()) drawing.fetch_ends(strokes[i + 8]);
+    if (i + 32 < strokes.size()) drawing.fetch(strokes[i + 32]);
     const std::uint32_t stroke = strokes[i];
-    const auto points = drawing.points(stroke);
     const auto weight = static_cast<std::uint32_t>(pulse_periods(drawing.style(stroke).step_delay));
     starts.least_weight = std::min(starts.least_weight, weight);
     starts.first_entry.push_back(static_cast<std::uint32_t>(starts.entries.size()));
-    const auto last = static_cast<std::uint32_t>(points.size() - 1);
+    const std::uint32_t last = drawing.point_count(stroke) - 1;
+    const StepPoint first_point = drawing.first_point(stroke), last_point = drawing.last_point(stroke);
     if (drawing.closed(stroke)) {
-      starts.add({stroke, 0, Direction::kForward}, points[0], points[0], weight);
+      starts.add({stroke, 0, Direction::kForward}, first_point, first_point, weight);
     } else {
-      starts.add({stroke, 0, Direction::kForward}, points[0], points[last], weight);
-      if (last > 0) starts.add({stroke, last, Direction::kBackward}, points[last], points[0], weight);
+      starts.add({stroke, 0, Direction::kForward}, first_point, last_point, weight);
+      if (last > 0) starts.add({stroke, last, Direction::kBackward}, last_point, first_point, weight);
     }
   }
   starts.first_entry.push_back(static_cast<std::uint32_t>(starts.entries.size()));

@@ -31,6 +31,8 @@ Order file_order(const Drawing& drawing);
 
 // Where the pen is lowered for `visit`.
 inline StepPoint entry_point(const Drawing& drawing, const Visit& visit) {
+  if (visit.first_point == 0) return drawing.first_point(visit.stroke);
+  if (visit.first_point + 1 == drawing.point_count(visit.stroke)) return drawing.last_point(visit.stroke);
   return drawing.points(visit.stroke)[visit.first_point];
 }
 
@@ -38,13 +40,12 @@ inline StepPoint entry_point(const Drawing& drawing, const Visit& visit) {
 // closed stroke, the point it started from.
 StepPoint exit_point(const Drawing& drawing, const Visit& visit);
 
-// Asks early for the strokes a few visits after `index` of `visits`
-// (Drawing::fetch_style): for a walk along an order that reads each
-// stroke's ends.
+// Asks early for the stroke some visits after `index` of `visits`
+// (Drawing::fetch): for a walk along an order that reads each stroke's
+// ends and style.
 inline void fetch_ahead(const Drawing& drawing, std::span<const Visit> visits, std::size_t index) {
-  constexpr std::size_t kStyleAhead = 16, kEndsAhead = 8;
-  if (index + kStyleAhead < visits.size()) drawing.fetch_style(visits[index + kStyleAhead].stroke);
-  if (index + kEndsAhead < visits.size()) drawing.fetch_ends(visits[index + kEndsAhead].stroke);
+  constexpr std::size_t kAhead = 32;
+  if (index + kAhead < visits.size()) drawing.fetch(visits[index + kAhead].stroke);
 }
 
 // Calls f(StepPoint) for each point of `visit` in the order the pen goes

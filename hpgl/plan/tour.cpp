@@ -80,12 +80,11 @@ void Tour::write(const Drawing& drawing, std::span<const Visit> given, std::span
   path_.for_each([&](std::uint32_t s) {
     if (s == 0) return;
     Visit visit = given[s - 1];
-    const auto points = drawing.points(visit.stroke);
     if (turned(s)) visit.direction = visit.direction == Direction::kForward ? Direction::kBackward : Direction::kForward;
     if (drawing.closed(visit.stroke))
       visit.first_point = strokes_[s].first_point;
     else
-      visit.first_point = visit.direction == Direction::kForward ? 0 : static_cast<std::uint32_t>(points.size() - 1);
+      visit.first_point = visit.direction == Direction::kForward ? 0 : drawing.point_count(visit.stroke) - 1;
     visits[written++] = visit;
   });
 }
