@@ -10,6 +10,10 @@
 namespace xy::hpgl {
 namespace {
 
+// The strokes ahead of the one drawn whose points are asked for early
+// (plan::Drawing::fetch_points), after their ends (plan::fetch_ahead).
+constexpr std::size_t kPointsAhead = 8;
+
 std::optional<int> pen_of(std::int32_t pen) { return pen > 0 ? std::optional<int>(pen) : std::nullopt; }
 
 // A place on the travel as the driver's whole steps (0 to 65535).
@@ -75,6 +79,7 @@ void PlanStage::execute_command() {
   const plan::Drawing& drawing = planned_->drawing;
   const plan::Visit& visit = planned_->order[held_];
   plan::fetch_ahead(drawing, planned_->order, held_);
+  if (held_ + kPointsAhead < planned_->order.size()) drawing.fetch_points(planned_->order[held_ + kPointsAhead].stroke);
   const plan::StrokeStyle& style = drawing.style(visit.stroke);
   // Generators set the speed before the move to the strokes it is for: the
   // pen-up move goes at the speed of the stroke it leads to.

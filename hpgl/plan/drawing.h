@@ -68,7 +68,13 @@ class Drawing {
   // `stroke` (all but its points between the ends): an order other than
   // the file's reads the strokes all over the memory, and asked for some
   // strokes ahead, they come in while the ones before are read.
-  void fetch(std::size_t stroke) const { __builtin_prefetch(&strokes_[stroke]); }
+  void fetch(std::size_t stroke) const {
+    __builtin_prefetch(&strokes_[stroke]);
+    __builtin_prefetch(&offsets_[stroke]);
+  }
+  // And, some strokes after fetch(), for a walk through all its points:
+  // the first of them.
+  void fetch_points(std::size_t stroke) const { __builtin_prefetch(&points_[offsets_[stroke]]); }
   // Makes room for `strokes` strokes and `points` points in all.
   void reserve(std::size_t strokes, std::size_t points);
 
