@@ -21,7 +21,9 @@ struct Cloud {
 };
 
 // Points in clusters and on a coarse grid, so that many lie at equal
-// distances and on the same place.
+// distances and on the same place. The tests spread them up to two
+// thousand million steps too, so that the tree's Z keys use nearly all
+// their bits.
 Cloud cloud(std::uint32_t count, std::uint32_t seed, std::uint32_t spread) {
   std::uint64_t state = seed;
   const auto below = [&](std::uint64_t bound) {
@@ -45,7 +47,7 @@ std::uint64_t steps(const PointTree::Entry& e, StepPoint p) {
 TEST(PlanPointTree, CheapestAsLookingAtEveryPoint) {
   constexpr std::uint64_t kLift = 36002;
   for (const std::uint32_t count : {1u, 5u, 13u, 200u, 3000u}) {
-    for (const std::uint32_t spread : {10u, 4000u}) {
+    for (const std::uint32_t spread : {10u, 4000u, 2'000'000'000u}) {
       SCOPED_TRACE(std::to_string(count) + " points within " + std::to_string(spread));
       Cloud c = cloud(count, count + spread, spread);
       PointTree tree(c.entries);
@@ -82,7 +84,7 @@ TEST(PlanPointTree, CheapestAsLookingAtEveryPoint) {
 
 TEST(PlanPointTree, NearestAsLookingAtEveryPoint) {
   for (const std::uint32_t count : {3u, 40u, 2000u}) {
-    for (const std::uint32_t spread : {10u, 4000u}) {
+    for (const std::uint32_t spread : {10u, 4000u, 2'000'000'000u}) {
       SCOPED_TRACE(std::to_string(count) + " points within " + std::to_string(spread));
       const Cloud c = cloud(count, count * spread, spread);
       const PointTree tree(c.entries);

@@ -32,8 +32,8 @@ struct Starts {
 
 // The group's strokes in Z order of their first points (z_order.h, the
 // plane cut to 16 bits a side), the file's order among those whose keys
-// are equal: the search then finds what it looks
-// for near what it looked at last, in memory as on the paper.
+// are equal: the search then finds what it looks for near what it looked
+// at last, in memory as on the paper.
 std::vector<std::uint32_t> in_z_order(const Drawing& drawing, std::span<const std::uint32_t> strokes) {
   std::int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
   for (const std::uint32_t stroke : strokes) {
@@ -46,7 +46,8 @@ std::vector<std::uint32_t> in_z_order(const Drawing& drawing, std::span<const st
   std::vector<std::uint64_t> keys(strokes.size());
   for (std::size_t i = 0; i < strokes.size(); ++i) {
     const StepPoint p = drawing.first_point(strokes[i]);
-    keys[i] = z_key(static_cast<std::uint32_t>((p.x - min_x) >> shift), static_cast<std::uint32_t>((p.y - min_y) >> shift));
+    keys[i] = z_key(static_cast<std::uint32_t>((p.x - min_x) >> shift),
+                    static_cast<std::uint32_t>((p.y - min_y) >> shift));
   }
   const std::vector<std::uint32_t> order = sorted_by_key(keys);
   std::vector<std::uint32_t> sorted(strokes.size());

@@ -10,13 +10,13 @@
 // where the square of the plane they share is cut in two (a quadtree's
 // halving, so the boxes are tight), a run of points on one place cut in
 // the middle; the boxes are gathered from the leaves up. It is never
-// rebalanced; a point taken out
-// is marked so, and counts of live points and live parts let a search
-// skip whole emptied parts of the plane. A search near a point of the tree starts at that
-// point's leaf and climbs only as far as a nearer point could lie (as
-// Bentley's searches for the greedy heuristics do): the next stroke is
-// nearly always close by. Ties go to the smaller id, so the answers depend
-// only on the points, never on the tree's shape.
+// rebalanced; a point taken out is marked so, and counts of live points
+// and of parts with any let a search skip whole emptied parts of the
+// plane. A search near a point of the tree starts at that point's leaf
+// and climbs only as far as a nearer point could lie (as Bentley's
+// searches for the greedy heuristics do): the next stroke is nearly
+// always close by. Ties go to the smaller id, so the answers depend only
+// on the points, never on the tree's shape.
 
 #include <cstdint>
 #include <limits>
