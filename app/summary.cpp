@@ -40,12 +40,16 @@ void print_time_lines(std::FILE* out, const Figures& before, const Figures& afte
     time += in_the_file_order(periods_text(static_cast<std::uint64_t>(std::max<std::int64_t>(file_order, 0))));
   }
   std::fprintf(out, "plotting time: %s\n", time.c_str());
+  // The pen changes are the run's own; the file order's stand beside them,
+  // and the plan's pen-up travel is shown, only for a whole run, whose
+  // figures are the plan's.
+  const bool whole_plan = after.plan && after.plan->whole_run;
   if (after.pen_changes) {
     std::string changes = std::to_string(*after.pen_changes);
-    if (after.plan) changes += in_the_file_order(std::to_string(after.plan->file_order.pen_changes));
+    if (whole_plan) changes += in_the_file_order(std::to_string(after.plan->file_order.pen_changes));
     std::fprintf(out, "pen changes: %s\n", changes.c_str());
   }
-  if (after.plan)
+  if (whole_plan)
     std::fprintf(out, "pen-up travel: %s%s\n", metres_text(after.plan->planned.pen_up_travel_mm).c_str(),
                  in_the_file_order(metres_text(after.plan->file_order.pen_up_travel_mm)).c_str());
 }
@@ -176,7 +180,8 @@ void print_report(std::FILE* out, const console::Program& program,
 
 std::vector<std::string> legend_notes_of(const console::Program& program) {
   const auto plan = program.dialect().plan_comparison();
-  return plan ? plan_legend_lines(*plan) : std::vector<std::string>{};
+  // A run stopped or started part way drew only some of the plan.
+  return plan && plan->whole_run ? plan_legend_lines(*plan) : std::vector<std::string>{};
 }
 
 }  // namespace xy::app

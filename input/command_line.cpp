@@ -127,132 +127,87 @@ std::string usage_text() {
          "up outside the menu, 128+N after signal N (the pen lifted, the outputs written).\n";
 }
 
-std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {
-  Options options;
-  std::string start_text;  // --start-at's value as given
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if (options_ended || argument.size() < 2 || argument[0] != '-' ) {
-      if (!options.file) options.file = std::string(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-      continue;
-    }
-    std::string_view name = argument;
-    std::optional<std::string_view> inline_value;
-    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      inline_value = argument.substr(equals + 1);
-    }
-    const auto flag = [&](bool& target) -> std::optional<CommandLineError> {
-      if (inline_value) return CommandLineError{std::string(name) + " takes no value"};
-      target = true;
-      return std::nullopt;
-    };
-    const auto value = [&](std::string& target) -> std::optional<CommandLineError> {
-      if (inline_value) {
-        target = std::string(*inline_value);
-      } else if (i + 1 < argc) {
-        target = argv[++i];
-      } else {
-        return CommandLineError{std::string(name) + " needs a value"};
-      }
-      return std::nullopt;
-    };
-    std::optional<CommandLineError> error;
-    std::string text;
-    if (name == "--help" || name == "-h") {
-      error = flag(options.help);
-    } else if (name == "--version") {
-      error = flag(options.version);
-    } else if (name == "--batch") {
-      error = flag(options.batch);
-    } else if (name == "--svg-fit") {
-      error = flag(options.svg_fit);
-    } else if (name == "--plotter") {
-      if (!(error = value(text))) {
-        if (text != "sim" && !text.starts_with("/dev/"))
-          return CommandLineError{"--plotter " + text + ": give sim or a port such as /dev/parport0"};
-        options.plotter = text;
-      }
-    } else if (name == "--dialect") {
-      if (!(error = value(text))) {
-        if (text != "xy4140" && text != "hpgl")
-          return CommandLineError{"--dialect " + text + ": give xy4140 or hpgl"};
-        options.dialect = text == "hpgl" ? DialectName::kHpgl : DialectName::kXy4140;
-      }
-    } else if (name == "--trace") {
-      if (!(error = value(text))) options.trace = text;
-    } else if (name == "--svg") {
-      if (!(error = value(text))) options.svg = text;
-    } else if (name == "--screen") {
-      if (!(error = value(text))) options.screen = text;
-    } else if (name == "--start-at") {
-      if (!(error = value(text))) {
-        StartPoint point;
-        if (!parse_start_point(text, point))
-          return CommandLineError{"--start-at " + text +
-                                  ": give a command number (1 or more) or byte:B"};
-        options.start_at = point;
-        start_text = text;
-      }
-    } else if (is_plan_option(name)) {
-      if (is_plan_flag(name))
-        error = inline_value ? std::optional(CommandLineError{std::string(name) + " takes no value"}) : std::nullopt;
-      else
-        error = value(text);
-      if (!error) {
-        if (const std::string message = take_plan_option(name, text, options.plan); !message.empty())
-          return CommandLineError{message};
-      }
-    } else if (name == "--pace") {
-      if (!(error = value(text))) {
-        if (text != "real" && text != "none")
-          return CommandLineError{"--pace " + text + ": give real or none"};
-        options.pace_real = text == "real";
-        options.pace_given = true;
-      }
-    } else if (name == "--jog-rate") {
-      if (!(error = value(text))) {
-        if (!parse_int(text, options.jog_rate) || options.jog_rate < 1 || options.jog_rate > 10000)
-          return CommandLineError{"--jog-rate " + text + ": give steps per second, 1 to 10000"};
-      }
-    } else if (name == "--travel") {
-      if (!(error = value(text))) {
-        const auto comma = text.find(',');
-        if (comma == std::string::npos ||
-            !parse_travel(std::string_view(text).substr(0, comma), options.travel_width) ||
-            !parse_travel(std::string_view(text).substr(comma + 1), options.travel_height))
-          return CommandLineError{"--travel " + text +
-                                  ": give width and height in mm, as 420,297 (0.1 to 10000 each)"};
-      }
-    } else if (name == "--keys") {
-      if (!(error = value(text))) {
-        if (text.starts_with("@")) {
-          const std::string path = text.substr(1);
-          std::string script;
-          if (!read_regular_file(path, script))
-            return CommandLineError{"--keys " + text + ": cannot read " + path +
-                                    " (it must be a readable regular file)"};
-          // A script file's last line end is no key.
-          while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
-          options.keys = script;
-        } else {
-          options.keys = text;
-        }
-      }
-    } else {
-      return CommandLineError{"unknown option " + std::string(name) + " (see --help)"};
-    }
-    if (error) return *error;
+namespace {
+
+// An option that stands alone: its target, or null for a name that is no
+// flag. The plan's flags are taken by the plan's own rule.
+bool* flag_of(std::string_view name, Options& options) {
+  if (name == "--help" || name == "-h") return &options.help;
+  if (name == "--version") return &options.version;
+  if (name == "--batch") return &options.batch;
+  if (name == "--svg-fit") return &options.svg_fit;
+  return nullptr;
+}
+
+bool takes_value(std::string_view name) {
+  return name == "--plotter" || name == "--dialect" || name == "--trace" || name == "--svg" ||
+         name == "--screen" || name == "--start-at" || name == "--pace" || name == "--jog-rate" ||
+         name == "--travel" || name == "--keys" || (is_plan_option(name) && !is_plan_flag(name));
+}
+
+// --keys: the script itself, or @PATH for a script file.
+std::optional<CommandLineError> take_keys(const std::string& text, Options& options) {
+  if (!text.starts_with("@")) {
+    options.keys = text;
+    return std::nullopt;
   }
-  if (options.help || options.version) return options;
+  const std::string path = text.substr(1);
+  std::string script;
+  if (!read_regular_file(path, script))
+    return CommandLineError{"--keys " + text + ": cannot read " + path + " (it must be a readable regular file)"};
+  // A script file's last line end is no key.
+  while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
+  options.keys = script;
+  return std::nullopt;
+}
+
+// An option's value, `text`, checked and kept in `options` (--start-at's
+// text as given in `start_text`, for its message once the dialect is known).
+std::optional<CommandLineError> take_value(std::string_view name, const std::string& text, Options& options,
+                                           std::string& start_text) {
+  if (name == "--plotter") {
+    if (text != "sim" && !text.starts_with("/dev/"))
+      return CommandLineError{"--plotter " + text + ": give sim or a port such as /dev/parport0"};
+    options.plotter = text;
+  } else if (name == "--dialect") {
+    if (text != "xy4140" && text != "hpgl") return CommandLineError{"--dialect " + text + ": give xy4140 or hpgl"};
+    options.dialect = text == "hpgl" ? DialectName::kHpgl : DialectName::kXy4140;
+  } else if (name == "--trace") {
+    options.trace = text;
+  } else if (name == "--svg") {
+    options.svg = text;
+  } else if (name == "--screen") {
+    options.screen = text;
+  } else if (name == "--start-at") {
+    StartPoint point;
+    if (!parse_start_point(text, point))
+      return CommandLineError{"--start-at " + text + ": give a command number (1 or more) or byte:B"};
+    options.start_at = point;
+    start_text = text;
+  } else if (name == "--pace") {
+    if (text != "real" && text != "none") return CommandLineError{"--pace " + text + ": give real or none"};
+    options.pace_real = text == "real";
+    options.pace_given = true;
+  } else if (name == "--jog-rate") {
+    if (!parse_int(text, options.jog_rate) || options.jog_rate < 1 || options.jog_rate > 10000)
+      return CommandLineError{"--jog-rate " + text + ": give steps per second, 1 to 10000"};
+  } else if (name == "--travel") {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || !parse_travel(std::string_view(text).substr(0, comma), options.travel_width) ||
+        !parse_travel(std::string_view(text).substr(comma + 1), options.travel_height))
+      return CommandLineError{"--travel " + text + ": give width and height in mm, as 420,297 (0.1 to 10000 each)"};
+  } else if (name == "--keys") {
+    return take_keys(text, options);
+  } else if (const std::string message = take_plan_option(name, text, options.plan); !message.empty()) {
+    return CommandLineError{message};
+  }
+  return std::nullopt;
+}
+
+// The options that cannot go together, or need each other.
+std::optional<CommandLineError> check_together(const Options& options, const std::string& start_text) {
   if (options.batch && options.keys) return CommandLineError{"--batch and --keys cannot go together"};
-  if (options.screen && !options.batch && !options.keys)
-    return CommandLineError{"--screen needs --batch or --keys"};
+  if (options.screen && !options.batch && !options.keys) return CommandLineError{"--screen needs --batch or --keys"};
   // The fit is the SVG's view; with no SVG it would be dropped unseen.
   if (options.svg_fit && !options.svg) return CommandLineError{"--svg-fit needs --svg PATH"};
   if (options.batch && !options.file) return CommandLineError{"--batch needs a FILE to draw"};
@@ -266,6 +221,50 @@ std::variant<Options, CommandLineError> parse_command_line(int argc, const char*
     return CommandLineError{message};
   if (options.plotter != "sim" && options.pace_given && !options.pace_real)
     return CommandLineError{"--pace none cannot drive a real plotter"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Options, CommandLineError> parse_command_line(int argc, const char* const* argv) {
+  Options options;
+  std::string start_text;  // --start-at's value as given
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      if (!options.file) options.file = std::string(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::string_view name = argument;
+    std::optional<std::string_view> inline_value;
+    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      inline_value = argument.substr(equals + 1);
+    }
+    bool* flag = flag_of(name, options);
+    if (flag || is_plan_flag(name)) {
+      if (inline_value) return CommandLineError{std::string(name) + " takes no value"};
+      if (flag) *flag = true;
+      else take_plan_option(name, {}, options.plan);
+      continue;
+    }
+    if (!takes_value(name)) return CommandLineError{"unknown option " + std::string(name) + " (see --help)"};
+    std::string text;
+    if (inline_value)
+      text = std::string(*inline_value);
+    else if (i + 1 < argc)
+      text = argv[++i];
+    else
+      return CommandLineError{std::string(name) + " needs a value"};
+    if (auto error = take_value(name, text, options, start_text)) return *error;
+  }
+  if (options.help || options.version) return options;
+  if (auto error = check_together(options, start_text)) return *error;
   return options;
 }
 

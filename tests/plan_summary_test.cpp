@@ -50,13 +50,18 @@ TEST(PlanSummary, ThePlansFiguresStandBesideTheFileOrders) {
   for (const std::string& line : {time, line_of(planned.out, "pen changes: "), line_of(planned.out, "pen-up travel: ")})
     EXPECT_NE(preview.find(">" + line + "<"), std::string::npos) << line;
 
-  // A run started part way has no whole plan's time to set the file's
-  // beside; the pen changes and the travel stay the whole drawing's.
+  // A run started part way drew only the rest of the plan: its own time
+  // and pen changes, nothing of the whole plan's or the file order's
+  // beside them, in the summary and in the legend.
   const testing::RunResult resumed = testing::run_program(
-      {"--batch", "--pace", "none", "--dialect", "hpgl", "--optimize", "--start-at", "2", drawing});
+      {"--batch", "--pace", "none", "--dialect", "hpgl", "--optimize", "--start-at", "2", "--svg", svg, drawing});
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_EQ(line_of(resumed.out, "plotting time: ").find(" (in the file's order"), std::string::npos) << resumed.out;
-  EXPECT_EQ(line_of(resumed.out, "pen-up travel: "), "pen-up travel: 0.22 m (in the file's order 0.56 m)");
+  EXPECT_EQ(resumed.out.find("in the file's order"), std::string::npos) << resumed.out;
+  EXPECT_EQ(line_of(resumed.out, "pen changes: "), "pen changes: 1") << "pen 2's strokes are left: it is asked for";
+  EXPECT_EQ(line_of(resumed.out, "pen-up travel: "), "") << resumed.out;
+  std::ifstream resumed_in(svg);
+  const std::string resumed_preview((std::istreambuf_iterator<char>(resumed_in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(resumed_preview.find("in the file's order"), std::string::npos);
 }
 
 // The file draws from 100 mm to 400 mm along the bottom, then from 400 mm
