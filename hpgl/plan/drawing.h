@@ -6,8 +6,8 @@
 // All points of all strokes lie in one flat array; stroke i owns the points
 // from offsets[i] to offsets[i + 1]; its ends, style and count of points
 // lie together beside. So the memory is that of the points and a few
-// numbers a stroke, and nothing is copied when a plan reorders
-// them: an order only names strokes (order.h).
+// numbers a stroke, and nothing is copied when a plan reorders them: an
+// order only names strokes (order.h).
 
 #include <cstdint>
 #include <span>
@@ -52,6 +52,7 @@ class Drawing {
   std::span<const StepPoint> points(std::size_t stroke) const {
     return {points_.data() + offsets_[stroke], strokes_[stroke].point_count};
   }
+  // How many points stroke `stroke` has.
   std::uint32_t point_count(std::size_t stroke) const { return strokes_[stroke].point_count; }
   // What stroke `stroke` is drawn with.
   const StrokeStyle& style(std::size_t stroke) const { return strokes_[stroke].style; }

@@ -42,13 +42,13 @@
 // than the plain nearest-next order's and whose time is not longer than
 // the file's order pen by pen. The time of each counts the move after its
 // last stroke to where the file leaves the carriage: an order that ends
-// far from there pays for the way back. The improved order starts from the plain
-// nearest-next order and only ever saves time, so it almost always is the
-// plan; the choice makes the two guarantees hold by construction, whatever
-// the drawing. Where no candidate holds both (a file whose own order is
-// quick and whose nearest-next order is not), the pen-up travel's
-// guarantee is kept: the improved order where it is quicker and its travel
-// no longer, else the plain nearest-next order.
+// far from there pays for the way back. The improved order starts from
+// the plain nearest-next order and only ever saves time, so it almost
+// always is the plan; the choice makes the two guarantees hold by
+// construction, whatever the drawing. Where no candidate holds both (a
+// file whose own order is quick and whose nearest-next order is not), the
+// pen-up travel's guarantee is kept: the improved order where it is
+// quicker and its travel no longer, else the plain nearest-next order.
 
 #include "hpgl/plan/planner.h"
 
