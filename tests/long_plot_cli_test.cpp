@@ -3,10 +3,7 @@
 // is up; --batch starts part way with --start-at; a batch run stopped by a
 // signal says after which command, in its summary and on standard error.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +19,7 @@
 #include "app/application.h"
 #include "fakes/application_run.h"
 #include "fakes/files.h"
-
-extern char** environ;
+#include "fakes/spawned_program.h"
 
 namespace xy {
 namespace {
@@ -107,11 +103,6 @@ TEST(StartAtCli, ABatchRunStartsPartWay) {
   EXPECT_EQ(part.out.find("stopped"), std::string::npos);
 }
 
-long size_of(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
-}
-
 TEST(EarlyStop, ABatchRunStoppedByASignalSaysAfterWhichCommand) {
   TemporaryFolder folder;
   const std::string drawing = folder.file("long.hpg", "PD;PA40000,0;PA0,0;PU;");
@@ -120,19 +111,11 @@ TEST(EarlyStop, ABatchRunStoppedByASignalSaysAfterWhichCommand) {
   const std::string err = folder.file("long.err");
   std::vector<std::string> arguments = {XY4140_BINARY, "--batch", "--pace",  "real", "--travel",
                                         "2000,300",    "--trace", trace,     drawing};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, XY4140_BINARY, &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
+  const pid_t pid = testing::spawn_program(arguments, out, err);
+  ASSERT_GT(pid, 0);
   // The initialization fills less than two blocks of 32 KiB of trace.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (size_of(trace) < 65536 && std::chrono::steady_clock::now() < deadline)
+  while (testing::size_of(trace) < 65536 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ::kill(pid, SIGTERM);
   int status = 0;

@@ -5,10 +5,7 @@
 // plotter when it is called; and through the real signal, in --batch at the
 // real pace.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +18,10 @@
 
 #include "fakes/application_run.h"
 #include "fakes/files.h"
+#include "fakes/spawned_program.h"
 #include "fakes/typing_rig.h"
 #include "system/signals.h"
 #include "system/suspender.h"
-
-extern char** environ;
 
 namespace xy {
 namespace {
@@ -96,34 +92,6 @@ TEST(Suspend, WithThePenUpOnlyStandsStill) {
   EXPECT_EQ(rig.port.events, plain.port.events) << "nothing lifted, nothing lowered";
 }
 
-long size_of(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? static_cast<long>(status.st_size) : 0;
-}
-
-pid_t spawn(std::vector<std::string> arguments, const std::string& out) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  // A process group of its own, whose parent (this test) is in another
-  // group of the same session: never an orphaned group, in which the
-  // kernel would discard the stop of a SIGTSTP, however the suite itself
-  // was started (CI runs it in a background job of a shell that is gone).
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, XY4140_BINARY, &files, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&files);
-  return spawned == 0 ? pid : -1;
-}
-
 // The real signal in --batch at the real pace: the process stops, and the
 // trace is a whole run's with the lift, and the lowering for the next
 // stroke, put in where it stopped.
@@ -138,11 +106,11 @@ TEST(Suspend, KillTstpInABatchRunStopsWithThePenUpAndGoesOn) {
   ASSERT_EQ(testing::run_program({"--batch", "--pace", "none", "--trace", reference, file}).status, 0);
   const std::string trace = folder.file("suspended.trace");
   const std::string out = folder.file("suspended.out");
-  const pid_t pid = spawn({XY4140_BINARY, "--batch", "--pace", "real", "--trace", trace, file}, out);
+  const pid_t pid = testing::spawn_program({XY4140_BINARY, "--batch", "--pace", "real", "--trace", trace, file}, out, "/dev/null");
   ASSERT_GT(pid, 0);
   // The initialization fills less than two blocks of 32 KiB of trace.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (size_of(trace) < 65536 && std::chrono::steady_clock::now() < deadline)
+  while (testing::size_of(trace) < 65536 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // some strokes drawn
   ::kill(pid, SIGTSTP);
